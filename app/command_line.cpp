@@ -1,0 +1,90 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace updraft {
+
+const char* usageText() {
+    return "usage: updraft [options]\n"
+           "  --headless --script FILE   run without a window, driven by a scenario script\n"
+           "                             (FILE '-' reads standard input)\n"
+           "  --screenshot FILE.png --frames N\n"
+           "                             run N frames in a window, write the last as PNG\n"
+           "  --scene NAME               start in this scene instead of the menu\n"
+           "  --data-dir DIR             folder of the settings file\n"
+           "                             (default $XDG_DATA_HOME/updraft)\n"
+           "  --log FILE                 copy the log to FILE\n"
+           "  --seed N                   seed of the random source (default 1)\n"
+           "  --promo-url URL            promotion server base address\n"
+           "  --scenes DIR               also look for scenes in DIR\n"
+           "  --autopilot                let the autopilot fly\n"
+           "  --bench                    print frames per second after the script\n";
+}
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--autopilot") {
+            cl.autopilot = true;
+        } else if (a == "--bench") {
+            cl.bench = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--script") {
+            if (!value(cl.script)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(cl.logFile)) return std::nullopt;
+        } else if (a == "--promo-url") {
+            if (!value(cl.promoUrl)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshot)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--scenes") {
+            if (!value(v)) return std::nullopt;
+            cl.sceneDirs.push_back(v);
+        } else if (a == "--seed" || a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            uint64_t n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size()) {
+                error = std::string(a) + " needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            if (a == "--seed") {
+                cl.seed = n;
+            } else {
+                cl.frames = static_cast<int>(n);
+            }
+        } else {
+            error = "unknown option \"" + std::string(a) + "\"";
+            return std::nullopt;
+        }
+    }
+    if (cl.headless && cl.script.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (!cl.screenshot.empty() && cl.frames <= 0) {
+        error = "--screenshot needs --frames N";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+}  // namespace updraft

@@ -1,0 +1,45 @@
+#include "app/game_session.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/game_components.h"
+
+namespace updraft {
+
+namespace fs = std::filesystem;
+
+std::string resolveDataDir(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "updraft").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "updraft").string();
+    return "updraft-data";
+}
+
+namespace {
+
+// The assets folder: $UPDRAFT_ASSETS when set, else the source tree's.
+std::string resolveAssetsDir() {
+    if (const char* env = std::getenv("UPDRAFT_ASSETS"); env && *env) return env;
+    return (fs::path(UPDRAFT_SOURCE_DIR) / "assets").string();
+}
+
+}  // namespace
+
+GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir()) {
+    registerGameComponents(registry_);
+    settings_ = std::make_unique<Settings>(resolveDataDir(cl.dataDir));
+    EngineOptions options;
+    options.sceneDirs = {(fs::path(assetsDir_) / "scenes").string()};
+    options.templateDirs = {(fs::path(assetsDir_) / "templates").string()};
+    for (const std::string& dir : cl.sceneDirs) {
+        options.sceneDirs.push_back(dir);
+        options.templateDirs.push_back((fs::path(dir) / "templates").string());
+    }
+    options.seed = cl.seed;
+    engine_ = std::make_unique<Engine>(registry_, *settings_, std::move(options));
+}
+
+}  // namespace updraft

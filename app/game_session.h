@@ -1,0 +1,29 @@
+#pragma once
+// Everything one run of the program needs: component types, stored settings, the engine.
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "engine/core/engine.h"
+
+namespace updraft {
+
+class GameSession {
+public:
+    explicit GameSession(const CommandLine& cl);
+
+    Engine& engine() { return *engine_; }
+    Settings& settings() { return *settings_; }
+    const std::string& assetsDir() const { return assetsDir_; }
+
+private:
+    std::string assetsDir_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Engine> engine_;
+};
+
+// The settings folder: the given one, else $XDG_DATA_HOME/updraft, else ~/.local/share/updraft.
+std::string resolveDataDir(const std::string& given);
+
+}  // namespace updraft

@@ -1,0 +1,62 @@
+// updraft: a tilt-steered hang-gliding game. See README.md for the command line.
+#include <fstream>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/game_session.h"
+#include "app/scenario_runner.h"
+#include "engine/core/log.h"
+
+using namespace updraft;
+
+namespace {
+
+int runHeadless(const CommandLine& cl) {
+    GameSession session(cl);
+    ScenarioRunner runner(session, std::cout);
+    int code;
+    if (cl.script == "-") {
+        code = runner.run(std::cin, "stdin");
+    } else {
+        std::ifstream file(cl.script);
+        if (!file) {
+            std::cerr << "cannot read script " << cl.script << std::endl;
+            return 2;
+        }
+        code = runner.run(file, cl.script);
+    }
+    if (cl.bench && runner.framesRun() > 0) {
+        double fps = runner.framesRun() / std::max(runner.frameSeconds(), 1e-9);
+        std::cout << "{\"bench\":{\"frames\":" << runner.framesRun()
+                  << ",\"seconds\":" << runner.frameSeconds() << ",\"fps\":" << fps << "}}"
+                  << std::endl;
+    }
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = parseCommandLine(argc, argv, error);
+    if (!cl) {
+        std::cerr << "updraft: " << error << "\n" << usageText();
+        return 2;
+    }
+    if (cl->help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (!cl->logFile.empty() && !logToFile(cl->logFile)) {
+        std::cerr << "updraft: cannot write the log file " << cl->logFile << std::endl;
+        return 2;
+    }
+    if (cl->headless) return runHeadless(*cl);
+    // No window backend in this build yet: play the demo script headless instead.
+    CommandLine demo = *cl;
+    demo.headless = true;
+    demo.script = std::string(UPDRAFT_SOURCE_DIR) + "/assets/scripts/demo.txt";
+    std::cout << "updraft: this build has no window yet; running the headless demo "
+              << demo.script << std::endl;
+    return runHeadless(demo);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The headless scenario runner: one command a line, `#` starts a comment.
+//   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
+//   frames N | seconds S | click X Y | back | autopilot on|off | dump
+// Frames run at a fixed 60 a second. A failing command prints one line on stderr; the
+// runner then stops with exit code 2.
+#include <iosfwd>
+#include <string>
+
+#include "app/game_session.h"
+#include "engine/platform/headless/headless_device.h"
+
+namespace updraft {
+
+inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(GameSession& session, std::ostream& out);
+
+    // Runs every command of `script`; `source` names it in error lines. Returns the exit code.
+    int run(std::istream& script, const std::string& source);
+    // Frames run so far and the wall-clock seconds they took.
+    uint64_t framesRun() const { return framesRun_; }
+    double frameSeconds() const { return frameSeconds_; }
+
+private:
+    bool command(const std::string& line, std::string& error);
+    void runFrames(long count);
+
+    GameSession& session_;
+    std::ostream& out_;
+    HeadlessDevice device_;
+    uint64_t framesRun_ = 0;
+    double frameSeconds_ = 0;
+};
+
+}  // namespace updraft

@@ -1,0 +1,147 @@
+#pragma once
+// Components: the behaviour attached to scene objects, and the description of each component
+// type (its fields and named messages), declared once per type:
+//
+//   static void describe(TypeBuilder<SmoothFollow>& t) {
+//       t.field("distance", &SmoothFollow::distance);
+//       t.message("SetDistance", &SmoothFollow::SetDistance);
+//   }
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/message.h"
+#include "engine/core/task.h"
+
+namespace updraft {
+
+class Engine;
+class Gui;
+class SceneObject;
+class Component;
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Component&, const Json&, FieldContext&, std::string&)> read;
+    std::function<Json(const Component&)> write;
+};
+
+using MessageHandler = std::function<void(Component&, const MessageArg&)>;
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, MessageHandler> messages;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    template <class V>
+    TypeBuilder& field(std::string name, V T::*member) {
+        type_.fields.push_back(FieldInfo{
+            std::move(name),
+            [member](Component& c, const Json& in, FieldContext& ctx, std::string& err) {
+                return FieldCodec<V>::read(in, static_cast<T&>(c).*member, ctx, err);
+            },
+            [member](const Component& c) {
+                return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+            }});
+        return *this;
+    }
+
+    // A handler with no argument; also the target of delayed and repeating calls.
+    TypeBuilder& message(const std::string& name, void (T::*method)()) {
+        type_.messages[name] = [method](Component& c, const MessageArg&) {
+            (static_cast<T&>(c).*method)();
+        };
+        return *this;
+    }
+
+    // A handler taking an int, float, text or scene object; a message whose argument has
+    // another type is ignored.
+    template <class A>
+    TypeBuilder& message(const std::string& name, void (T::*method)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        type_.messages[name] = [method](Component& c, const MessageArg& arg) {
+            if (const Arg* v = std::get_if<Arg>(&arg)) (static_cast<T&>(c).*method)(*v);
+        };
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+// Base of every component. The engine calls the steps of components whose object is active
+// in the hierarchy; see engine.h for their order within a frame.
+class Component {
+public:
+    virtual ~Component();
+
+    // Creation step: once, before any scene-start step of the same scene.
+    virtual void onCreate() {}
+    // Scene-start step: once, before the component's first frame step.
+    virtual void onStart() {}
+    // Per-frame step.
+    virtual void onFrame() {}
+    // After every per-frame step and due task of the frame.
+    virtual void onAfterFrame() {}
+    // Once per fixed physics step, before the physics engine integrates it.
+    virtual void onPhysicsStep() {}
+    // Once per GUI pass (layout, each input event, repaint).
+    virtual void onGui(Gui&) {}
+    // A collider of this object started touching `other`'s.
+    virtual void onContactBegin(SceneObject& /*other*/) {}
+    // A collider of this object entered the trigger zone `other`.
+    virtual void onTriggerEnter(SceneObject& /*other*/) {}
+
+    SceneObject& object() const { return *object_; }
+    Engine& engine() const;
+    const ComponentType& type() const { return *type_; }
+
+    // Starts a timed task owned by this component: it runs at once up to its first wait and
+    // ends with the component.
+    void startTask(Task task);
+    // Runs the no-argument message `method` of this component once, `delay` seconds of game
+    // time from now.
+    void invoke(const std::string& method, float delay);
+    // Runs it after `delay`, then every `interval` seconds of game time, while it lives.
+    void invokeRepeating(const std::string& method, float delay, float interval);
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+// Every component type the scene loader knows, by name.
+class ComponentRegistry {
+public:
+    template <class T>
+    void add(const std::string& name) {
+        ComponentType type;
+        type.name = name;
+        type.make = [] { return std::make_unique<T>(); };
+        TypeBuilder<T> builder(type);
+        T::describe(builder);
+        types_[name] = std::move(type);
+    }
+    const ComponentType* find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string, ComponentType> types_;
+};
+
+}  // namespace updraft

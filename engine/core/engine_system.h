@@ -1,0 +1,19 @@
+#pragma once
+// A subsystem that the frame loop calls at fixed points (physics, GUI). See engine.h.
+namespace updraft {
+
+class Engine;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // After every component's physics step: integrate one fixed step of `seconds` and deliver
+    // its contact and trigger callbacks.
+    virtual void physicsStep(Engine&, float /*seconds*/) {}
+    // The frame's GUI passes: one layout pass, one per input event, one repaint pass.
+    virtual void guiPasses(Engine&) {}
+    // Every object of the old scene is about to be freed.
+    virtual void sceneUnloading(Engine&) {}
+};
+
+}  // namespace updraft

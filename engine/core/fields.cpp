@@ -1,0 +1,91 @@
+#include "engine/core/fields.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/scene_object.h"
+
+namespace updraft {
+
+bool readVec3(const Json& in, Vec3& out) {
+    if (!in.is_array() || in.size() != 3) return false;
+    for (const Json& v : in)
+        if (!v.is_number()) return false;
+    out = {in[0].get<float>(), in[1].get<float>(), in[2].get<float>()};
+    return true;
+}
+
+bool FieldCodec<bool>::read(const Json& in, bool& out, FieldContext&, std::string& error) {
+    if (!in.is_boolean()) return error = "expected true or false", false;
+    out = in.get<bool>();
+    return true;
+}
+
+bool FieldCodec<int>::read(const Json& in, int& out, FieldContext&, std::string& error) {
+    if (!in.is_number_integer() || in.get<int64_t>() < std::numeric_limits<int>::min() ||
+        in.get<int64_t>() > std::numeric_limits<int>::max())
+        return error = "expected a whole number", false;
+    out = in.get<int>();
+    return true;
+}
+
+bool FieldCodec<float>::read(const Json& in, float& out, FieldContext&, std::string& error) {
+    if (!in.is_number()) return error = "expected a number", false;
+    out = in.get<float>();
+    return true;
+}
+
+bool FieldCodec<std::string>::read(const Json& in, std::string& out, FieldContext&,
+                                   std::string& error) {
+    if (!in.is_string()) return error = "expected a text", false;
+    out = in.get<std::string>();
+    return true;
+}
+
+bool FieldCodec<Vec3>::read(const Json& in, Vec3& out, FieldContext&, std::string& error) {
+    if (!readVec3(in, out)) return error = "expected [x, y, z]", false;
+    return true;
+}
+
+bool FieldCodec<ObjectHandle>::read(const Json& in, ObjectHandle& out, FieldContext& ctx,
+                                    std::string& error) {
+    if (in.is_null()) return out = {}, true;
+    if (!in.is_string()) return error = "expected an object name", false;
+    out = ctx.findObject(in.get<std::string>());
+    if (!out) return error = "no object named \"" + in.get<std::string>() + "\"", false;
+    return true;
+}
+
+Json FieldCodec<ObjectHandle>::write(ObjectHandle v) {
+    SceneObject* o = v.get();
+    return o ? Json(o->name()) : Json(nullptr);
+}
+
+bool FieldCodec<std::vector<ObjectHandle>>::read(const Json& in, std::vector<ObjectHandle>& out,
+                                                 FieldContext& ctx, std::string& error) {
+    if (!in.is_array()) return error = "expected a list of object names", false;
+    std::vector<ObjectHandle> list;
+    for (const Json& e : in) {
+        ObjectHandle h;
+        if (!FieldCodec<ObjectHandle>::read(e, h, ctx, error)) return false;
+        list.push_back(h);
+    }
+    out = std::move(list);
+    return true;
+}
+
+Json FieldCodec<std::vector<ObjectHandle>>::write(const std::vector<ObjectHandle>& v) {
+    Json a = Json::array();
+    for (ObjectHandle h : v) a.push_back(FieldCodec<ObjectHandle>::write(h));
+    return a;
+}
+
+bool FieldCodec<TemplateRef>::read(const Json& in, TemplateRef& out, FieldContext& ctx,
+                                   std::string& error) {
+    if (!in.is_string()) return error = "expected a template name", false;
+    out = ctx.findTemplate(in.get<std::string>());
+    if (!out) return error = "unknown template \"" + in.get<std::string>() + "\"", false;
+    return true;
+}
+
+}  // namespace updraft

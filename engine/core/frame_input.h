@@ -1,0 +1,25 @@
+#pragma once
+// What a backend hands the frame loop each frame: the device's readings and events.
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace updraft {
+
+enum class PointerAction { Press, Release };
+
+// A mouse or touch event in window pixels.
+struct PointerEvent {
+    PointerAction action = PointerAction::Press;
+    float x = 0, y = 0;
+};
+
+struct FrameInput {
+    Vec3 accelerometer;         // in g, device axes
+    bool backReleased = false;  // the back key was released in this frame
+    std::vector<PointerEvent> pointer;
+    int screenWidth = 1280;  // pixels
+    int screenHeight = 800;
+};
+
+}  // namespace updraft

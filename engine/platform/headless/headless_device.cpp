@@ -1,0 +1,21 @@
+#include "engine/platform/headless/headless_device.h"
+
+namespace updraft {
+
+void HeadlessDevice::queueClick(float x, float y) {
+    pointer_.push_back({PointerAction::Press, x, y});
+    pointer_.push_back({PointerAction::Release, x, y});
+}
+
+FrameInput HeadlessDevice::takeFrameInput() {
+    FrameInput in;
+    in.accelerometer = tilt_;
+    in.backReleased = back_;
+    in.pointer.swap(pointer_);
+    in.screenWidth = kWidth;
+    in.screenHeight = kHeight;
+    back_ = false;
+    return in;
+}
+
+}  // namespace updraft

@@ -1,0 +1,31 @@
+#pragma once
+// The headless device: no window, no sound. Input comes from a script: a held tilt and events
+// queued for the next frame. The screen is the 1280 x 800 reference canvas.
+#include <vector>
+
+#include "engine/core/frame_input.h"
+
+namespace updraft {
+
+class HeadlessDevice {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 800;
+
+    // The accelerometer reading from now on, in g.
+    void setTilt(Vec3 g) { tilt_ = g; }
+    Vec3 tilt() const { return tilt_; }
+    // A press and release at window pixel (x, y), delivered in the next frame.
+    void queueClick(float x, float y);
+    // The back key released in the next frame.
+    void queueBack() { back_ = true; }
+    // The input of the next frame; queued events are used up.
+    FrameInput takeFrameInput();
+
+private:
+    Vec3 tilt_;
+    bool back_ = false;
+    std::vector<PointerEvent> pointer_;
+};
+
+}  // namespace updraft
