@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/core_components.h"
+#include "engine/platform/platform_components.h"
 #include "game/game_components.h"
 
 namespace updraft {
@@ -29,6 +31,8 @@ std::string resolveAssetsDir() {
 }  // namespace
 
 GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir()) {
+    registerCoreComponents(registry_);
+    registerPlatformComponents(registry_);
     registerGameComponents(registry_);
     settings_ = std::make_unique<Settings>(resolveDataDir(cl.dataDir));
     EngineOptions options;

@@ -80,6 +80,25 @@ Json FieldCodec<std::vector<ObjectHandle>>::write(const std::vector<ObjectHandle
     return a;
 }
 
+bool FieldCodec<std::vector<Vec3>>::read(const Json& in, std::vector<Vec3>& out, FieldContext&,
+                                         std::string& error) {
+    if (!in.is_array()) return error = "expected a list of [x, y, z]", false;
+    std::vector<Vec3> list;
+    for (const Json& e : in) {
+        Vec3 v;
+        if (!readVec3(e, v)) return error = "expected a list of [x, y, z]", false;
+        list.push_back(v);
+    }
+    out = std::move(list);
+    return true;
+}
+
+Json FieldCodec<std::vector<Vec3>>::write(const std::vector<Vec3>& v) {
+    Json a = Json::array();
+    for (Vec3 e : v) a.push_back(FieldCodec<Vec3>::write(e));
+    return a;
+}
+
 bool FieldCodec<TemplateRef>::read(const Json& in, TemplateRef& out, FieldContext& ctx,
                                    std::string& error) {
     if (!in.is_string()) return error = "expected a template name", false;

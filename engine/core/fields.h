@@ -74,6 +74,11 @@ struct FieldCodec<std::vector<ObjectHandle>> {
     static Json write(const std::vector<ObjectHandle>& v);
 };
 template <>
+struct FieldCodec<std::vector<Vec3>> {
+    static bool read(const Json& in, std::vector<Vec3>& out, FieldContext&, std::string& error);
+    static Json write(const std::vector<Vec3>& v);
+};
+template <>
 struct FieldCodec<TemplateRef> {
     static bool read(const Json& in, TemplateRef& out, FieldContext& ctx, std::string& error);
     static Json write(const TemplateRef& v) { return v.name; }

@@ -1,0 +1,33 @@
+#pragma once
+// A terrain component: rolling hills generated from a seed, with flattened pads where things
+// must rest. The object's position is the corner of sample (0, 0); the physics layer gives it a
+// heightfield collider and the renderer draws it in chunks.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/heightfield.h"
+
+namespace updraft {
+
+class Terrain : public Component {
+public:
+    Vec3 size{1500, 120, 1000};  // x extent, height of the highest hill, z extent (world units)
+    int resolution = 257;        // samples along each side
+    int seed = 1;
+    float featureSize = 300;     // world size of the largest hills
+    float roughness = 0.5f;      // amplitude kept per finer octave
+    std::vector<Vec3> flats;     // (x, z, radius) in world units: flat pads at the centre's height
+    float flatHeight = -1;       // pads' height above the origin; below 0: the ground's own
+    Vec3 color{0.36f, 0.55f, 0.27f};
+
+    static void describe(TypeBuilder<Terrain>& t);
+
+    // The heights, generated on first use (so any component's creation step may ask).
+    const Heightfield& heights();
+
+private:
+    Heightfield field_;
+    bool built_ = false;
+};
+
+}  // namespace updraft

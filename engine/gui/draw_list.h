@@ -1,0 +1,45 @@
+#pragma once
+// What the GUI drew in the last repaint pass, in drawing order (later lies on top), in
+// reference-canvas units (1280 x 800, origin top left, y down). The headless backend keeps it
+// for `dump`; the desktop backend renders it, stretched by (scaleX, scaleY) to the window.
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+
+namespace updraft {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool operator==(const Rect&) const = default;
+};
+
+enum class TextAlign {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
+};
+
+enum class DrawKind { Texture, Label, Button };
+
+struct DrawItem {
+    DrawKind kind = DrawKind::Texture;
+    Rect rect;            // canvas units
+    std::string name;     // the texture's name, or the style's name for labels and buttons
+    std::string text;     // label or button text
+    std::string picture;  // picture to stretch into rect (a texture, or the button state's)
+    Color color;          // text colour
+    std::string font;     // font family, e.g. "DejaVuSans"
+    int fontSize = 0;     // canvas units; 0: no text
+    bool bold = false;
+    TextAlign align = TextAlign::UpperLeft;
+    bool retained = false;  // drawn by the retained UI, above the immediate-mode GUI
+};
+
+struct DrawList {
+    float scaleX = 1, scaleY = 1;  // the GUI transform of the pass: canvas to window pixels
+    std::vector<DrawItem> items;
+};
+
+}  // namespace updraft

@@ -1,0 +1,20 @@
+#pragma once
+// What else a device does for the game: links, the screen's sleep, memory, leaving.
+#include <string>
+
+namespace updraft {
+
+class DeviceServices {
+public:
+    virtual ~DeviceServices() = default;
+    // Opens a link in the system's handler (the store on a phone); no shell is involved.
+    virtual void openUrl(const std::string& url) = 0;
+    // Keeps the screen from dimming or sleeping while the game runs.
+    virtual void keepScreenAwake() = 0;
+    // Frees loaded pictures and sounds that nothing uses any more.
+    virtual void releaseUnusedAssets() = 0;
+    // Ends the process after the current frame.
+    virtual void requestQuit() = 0;
+};
+
+}  // namespace updraft

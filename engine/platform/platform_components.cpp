@@ -1,0 +1,15 @@
+#include "engine/platform/platform_components.h"
+
+#include "engine/platform/audio_source.h"
+#include "engine/platform/render_components.h"
+
+namespace updraft {
+
+void registerPlatformComponents(ComponentRegistry& registry) {
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Camera>("Camera");
+    registry.add<Environment>("Environment");
+    registry.add<AudioSource>("AudioSource");
+}
+
+}  // namespace updraft

@@ -1,0 +1,32 @@
+#include "engine/platform/render_components.h"
+
+namespace updraft {
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .field("enabled", &MeshRenderer::enabled)
+        .field("radius", &MeshRenderer::radius)
+        .field("thickness", &MeshRenderer::thickness);
+}
+
+void Camera::describe(TypeBuilder<Camera>& t) {
+    t.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearPlane", &Camera::nearPlane)
+        .field("farPlane", &Camera::farPlane);
+}
+
+void Environment::describe(TypeBuilder<Environment>& t) {
+    t.field("skyTop", &Environment::skyTop)
+        .field("skyHorizon", &Environment::skyHorizon)
+        .field("lightDirection", &Environment::lightDirection)
+        .field("lightColor", &Environment::lightColor)
+        .field("ambient", &Environment::ambient)
+        .field("fog", &Environment::fog)
+        .field("fogColor", &Environment::fogColor)
+        .field("fogStart", &Environment::fogStart)
+        .field("fogEnd", &Environment::fogEnd);
+}
+
+}  // namespace updraft

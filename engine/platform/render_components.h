@@ -1,0 +1,53 @@
+#pragma once
+// What a renderer draws: meshes built from primitives, the camera, the sky, light and fog.
+// Backend-neutral data; the desktop backend reads it, the headless one only reports it.
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+
+namespace updraft {
+
+// A primitive mesh scaled by the object's transform. Kinds: "box" (1 x 1 x 1), "cylinder"
+// (diameter 1, height 1, along y), "sphere" (diameter 1), "capsule" (diameter 1, height 2,
+// along y), "torus" (in the x-y plane, facing z: `radius` to the tube's centre, `thickness`
+// the tube's radius), "wing" (a flat triangle: tip at +z, trailing edge along x at z = -0.5).
+class MeshRenderer : public Component {
+public:
+    std::string mesh = "box";
+    Vec3 color{0.8f, 0.8f, 0.8f};  // 0..1
+    std::string texture;           // picture under assets/textures, optional
+    bool enabled = true;           // switched off: not drawn
+    float radius = 0.5f;           // torus
+    float thickness = 0.1f;        // torus
+
+    static void describe(TypeBuilder<MeshRenderer>& t);
+};
+
+// The view of the scene; the first active camera draws.
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearPlane = 0.3f;  // world units
+    float farPlane = 3000;
+
+    static void describe(TypeBuilder<Camera>& t);
+};
+
+// Sky gradient, directional light and distance fog of a scene.
+class Environment : public Component {
+public:
+    Vec3 skyTop{0.25f, 0.45f, 0.85f};
+    Vec3 skyHorizon{0.72f, 0.84f, 0.95f};
+    Vec3 lightDirection{-0.4f, -1.0f, 0.3f};  // the way the light travels
+    Vec3 lightColor{1.0f, 0.96f, 0.88f};
+    Vec3 ambient{0.35f, 0.38f, 0.45f};
+    bool fog = true;
+    Vec3 fogColor{0.72f, 0.84f, 0.95f};
+    float fogStart = 200;  // world units from the camera
+    float fogEnd = 1400;
+
+    static void describe(TypeBuilder<Environment>& t);
+};
+
+}  // namespace updraft
