@@ -1,0 +1,195 @@
+#include "engine/core/settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/log.h"
+
+using namespace updraft;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static int n = 0;
+        path = fs::temp_directory_path() /
+               ("updraft-settings-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path file() const { return path / "settings.json"; }
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Settings, AbsentKeysReadZero) {
+    Settings s;
+    EXPECT_EQ(s.getInt("mode"), 0);
+    EXPECT_EQ(s.getFloat("pressure"), 0.0f);
+}
+
+TEST(Settings, ValuesSurviveARestartExactly) {
+    TempDir dir;
+    {
+        Settings s(dir.path.string());
+        s.setInt("mode", 2);
+        s.setInt("HScore1", -7);
+        s.setFloat("pressure", 0.1f);
+        s.setFloat("speed", 62.4f);
+        ASSERT_TRUE(s.save());
+        EXPECT_FALSE(s.dirty());
+    }
+    Settings again(dir.path.string());
+    EXPECT_EQ(again.getInt("mode"), 2);
+    EXPECT_EQ(again.getInt("HScore1"), -7);
+    EXPECT_EQ(again.getFloat("pressure"), 0.1f);  // bit for bit
+    EXPECT_EQ(again.getFloat("speed"), 62.4f);
+    EXPECT_EQ(again.getInt("never"), 0);
+}
+
+TEST(Settings, WritingTheSameValueLeavesItClean) {
+    TempDir dir;
+    Settings s(dir.path.string());
+    s.setFloat("speed", 10);
+    ASSERT_TRUE(s.save());
+    s.setFloat("speed", 10);
+    EXPECT_FALSE(s.dirty());
+    s.setFloat("speed", 11);
+    EXPECT_TRUE(s.dirty());
+}
+
+TEST(Settings, SavesAtMostOnceASecondWhenDue) {
+    TempDir dir;
+    Settings s(dir.path.string());
+    s.setInt("a", 1);
+    s.saveIfDue(1.0);
+    EXPECT_FALSE(s.dirty());
+    s.setInt("a", 2);
+    s.saveIfDue(1.5);
+    EXPECT_TRUE(s.dirty());
+    s.saveIfDue(2.0);
+    EXPECT_FALSE(s.dirty());
+}
+
+namespace {
+
+struct Damage {
+    const char* what;
+    std::string contents;
+};
+
+}  // namespace
+
+TEST(Settings, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
+    const Damage cases[] = {
+        {"truncated", R"({"ints": {"mode": 2, "lev)"},
+        {"empty", ""},
+        {"garbage", std::string("\x00\xff\x13garbage\x80", 11)},
+        {"wrong-typed value", R"({"ints": {"mode": "two"}, "floats": {}})"},
+        {"int out of range", R"({"ints": {"mode": 99999999999}, "floats": {}})"},
+        {"wrong shape", R"([1, 2, 3])"},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        std::ofstream(dir.file(), std::ios::binary) << d.contents;
+        logTakeRecent();
+        logSetQuiet(true);
+        Settings s(dir.path.string());
+        logSetQuiet(false);
+        std::vector<std::string> log = logTakeRecent();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("settings.json"), std::string::npos) << log[0];
+        EXPECT_EQ(s.getInt("mode"), 0);
+        ASSERT_TRUE(fs::exists(dir.path / "settings.json.damaged"));
+        EXPECT_EQ(readAll(dir.path / "settings.json.damaged"), d.contents);
+        // The game goes on: the next save writes a good file.
+        s.setInt("mode", 1);
+        ASSERT_TRUE(s.save());
+        EXPECT_EQ(Settings(dir.path.string()).getInt("mode"), 1);
+    }
+}
+
+TEST(Settings, AnUnreadableFileIsKeptAsideToo) {
+    TempDir dir;
+    fs::create_directory(dir.file());  // a settings "file" that cannot be read as one
+    logSetQuiet(true);
+    Settings s(dir.path.string());
+    logSetQuiet(false);
+    EXPECT_EQ(logTakeRecent().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(dir.path / "settings.json.damaged"));
+    s.setInt("mode", 2);
+    EXPECT_TRUE(s.save());
+}
+
+TEST(Settings, EarlierDamagedCopiesAreNotOverwritten) {
+    TempDir dir;
+    std::ofstream(dir.path / "settings.json.damaged") << "first";
+    std::ofstream(dir.file()) << "second";
+    logSetQuiet(true);
+    Settings s(dir.path.string());
+    logSetQuiet(false);
+    logTakeRecent();
+    EXPECT_EQ(readAll(dir.path / "settings.json.damaged"), "first");
+    EXPECT_EQ(readAll(dir.path / "settings.json.damaged-1"), "second");
+}
+
+// A process killed at any moment while it saves leaves a file that loads with every value
+// flushed before the kill.
+TEST(Settings, KilledWhileWritingLeavesTheLastFlushedValues) {
+    TempDir dir;
+    for (int round = 0; round < 12; ++round) {
+        int pipefd[2];
+        ASSERT_EQ(::pipe(pipefd), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipefd[0]);
+            Settings s(dir.path.string());
+            for (int i = s.getInt("n") + 1;; ++i) {
+                s.setInt("n", i);
+                s.setFloat("half", i * 0.5f);
+                for (int k = 0; k < 50; ++k) s.setInt("filler" + std::to_string(k), i + k);
+                if (!s.save()) ::_exit(3);
+                if (::write(pipefd[1], &i, sizeof i) != sizeof i) ::_exit(4);
+            }
+        }
+        ::close(pipefd[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 7));
+        ::kill(pid, SIGKILL);
+        int flushed = 0, v;
+        while (::read(pipefd[0], &v, sizeof v) == sizeof v) flushed = v;
+        ::close(pipefd[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+
+        logTakeRecent();
+        Settings after(dir.path.string());
+        EXPECT_TRUE(logTakeRecent().empty()) << "round " << round;
+        int n = after.getInt("n");
+        EXPECT_GE(n, flushed) << "round " << round;
+        EXPECT_LE(n, flushed + 1) << "round " << round;  // at most the write under way
+        EXPECT_EQ(after.getFloat("half"), n * 0.5f);
+        EXPECT_EQ(after.getInt("filler49"), n == 0 ? 0 : n + 49);
+        EXPECT_FALSE(fs::exists(dir.path / "settings.json.damaged"));
+    }
+}
