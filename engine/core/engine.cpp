@@ -58,6 +58,7 @@ Engine::Engine(const ComponentRegistry& registry, Settings& settings, EngineOpti
     : registry_(registry), settings_(settings), options_(std::move(options)), random_(options_.seed) {}
 
 Engine::~Engine() {
+    (void)settings_.save();  // leaving the game keeps what the player did
     for (TaskEntry& t : tasks_) t.handle.destroy();
     tasks_.clear();
     // Children before parents, so no object outlives the engine that owns it.
