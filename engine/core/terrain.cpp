@@ -14,7 +14,7 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
         .field("featureSize", &Terrain::featureSize)
         .field("roughness", &Terrain::roughness)
         .field("flats", &Terrain::flats)
-        .field("flatHeight", &Terrain::flatHeight)
+        .field("flatRadius", &Terrain::flatRadius)
         .field("color", &Terrain::color);
 }
 
@@ -65,9 +65,8 @@ const Heightfield& Terrain::heights() {
     }
     // Flatten the pads, blending into the hills over half a radius more.
     for (Vec3 pad : flats) {
-        float cx = pad.x - field_.origin.x, cz = pad.y - field_.origin.z, radius = pad.z;
-        float level = flatHeight >= 0 ? flatHeight
-                                      : field_.heightAt(pad.x, pad.y) - field_.origin.y;
+        float cx = pad.x - field_.origin.x, cz = pad.z - field_.origin.z, radius = flatRadius;
+        float level = pad.y - field_.origin.y;
         for (int r = 0; r < n; ++r) {
             for (int c = 0; c < n; ++c) {
                 float d = std::hypot(c * field_.cellX - cx, r * field_.cellZ - cz);

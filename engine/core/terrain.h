@@ -16,8 +16,8 @@ public:
     int seed = 1;
     float featureSize = 300;     // world size of the largest hills
     float roughness = 0.5f;      // amplitude kept per finer octave
-    std::vector<Vec3> flats;     // (x, z, radius) in world units: flat pads at the centre's height
-    float flatHeight = -1;       // pads' height above the origin; below 0: the ground's own
+    std::vector<Vec3> flats;     // world points: the ground is levelled to each point's height
+    float flatRadius = 20;       // around each flat point (world units), blended over half more
     Vec3 color{0.36f, 0.55f, 0.27f};
 
     static void describe(TypeBuilder<Terrain>& t);
