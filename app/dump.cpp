@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/gui/gui_system.h"
 #include "game/course/run_counters.h"
 #include "game/scene_names.h"
 
@@ -33,6 +34,25 @@ Json objectEntry(const SceneObject& o) {
             {"components", std::move(components)}};
 }
 
+// The last repaint's draw list, in canvas units and drawing order; empty without a GUI.
+Json guiEntries(const Engine& engine) {
+    Json items = Json::array();
+    const GuiSystem* gui = engine.service<GuiSystem>();
+    if (!gui) return items;
+    for (const DrawItem& d : gui->lastDrawList().items) {
+        const char* kind = d.kind == DrawKind::Texture ? "texture"
+                           : d.kind == DrawKind::Label ? "label"
+                                                       : "button";
+        Json item = {{"kind", kind},
+                     {"rect", Json::array({d.rect.x, d.rect.y, d.rect.w, d.rect.h})},
+                     {"name", d.name},
+                     {"text", d.text}};
+        if (d.retained) item["retained"] = true;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 }  // namespace
 
 Json dumpState(Engine& engine) {
@@ -52,6 +72,7 @@ Json dumpState(Engine& engine) {
             {"settings", std::move(settings)},
             {"counters", std::move(counters)},
             {"log", logTakeRecent()},
+            {"gui", guiEntries(engine)},
             {"objects", std::move(objects)}};
 }
 

@@ -4,7 +4,8 @@
 
 namespace updraft {
 
-// scene, frame, time, timeScale, settings, counters, log (lines since the last dump), objects.
+// scene, frame, time, timeScale, settings, counters, log (lines since the last dump), gui (the
+// last repaint's draw list), objects.
 Json dumpState(Engine& engine);
 
 }  // namespace updraft

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/core_components.h"
+#include "engine/gui/gui_components.h"
 #include "engine/platform/platform_components.h"
 #include "game/game_components.h"
 
@@ -33,6 +34,7 @@ std::string resolveAssetsDir() {
 GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir()) {
     registerCoreComponents(registry_);
     registerPlatformComponents(registry_);
+    registerGuiComponents(registry_);
     registerGameComponents(registry_);
     settings_ = std::make_unique<Settings>(resolveDataDir(cl.dataDir));
     EngineOptions options;
@@ -44,6 +46,8 @@ GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir())
     }
     options.seed = cl.seed;
     engine_ = std::make_unique<Engine>(registry_, *settings_, std::move(options));
+    engine_->addSystem(gui_);
+    engine_->provide<GuiSystem>(&gui_);
 }
 
 }  // namespace updraft

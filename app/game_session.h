@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "engine/core/engine.h"
+#include "engine/gui/gui_system.h"
 
 namespace updraft {
 
@@ -14,12 +15,14 @@ public:
 
     Engine& engine() { return *engine_; }
     Settings& settings() { return *settings_; }
+    GuiSystem& gui() { return gui_; }
     const std::string& assetsDir() const { return assetsDir_; }
 
 private:
     std::string assetsDir_;
     ComponentRegistry registry_;
     std::unique_ptr<Settings> settings_;
+    GuiSystem gui_;  // declared before the engine, so it outlives the frame loop that calls it
     std::unique_ptr<Engine> engine_;
 };
 

@@ -1,0 +1,143 @@
+#include "engine/gui/gui.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+
+namespace updraft {
+namespace {
+
+uint64_t mix(uint64_t seed, uint64_t value) {
+    // A 64-bit hash combine (the golden-ratio constant keeps nearby values apart).
+    return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+uint64_t floatBits(float f) {
+    return std::bit_cast<uint32_t>(f == 0 ? 0.0f : f);
+}
+
+}  // namespace
+
+void Gui::setTransform(float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+}
+
+void Gui::setCanvasTransform() {
+    setTransform(static_cast<float>(screenWidth_) / kCanvasWidth,
+                 static_cast<float>(screenHeight_) / kCanvasHeight);
+}
+
+Rect Gui::toCanvas(Rect r) const {
+    // Draw items are in canvas units whatever transform the caller drew with.
+    float kx = scaleX_ * kCanvasWidth / static_cast<float>(screenWidth_);
+    float ky = scaleY_ * kCanvasHeight / static_cast<float>(screenHeight_);
+    return {r.x * kx, r.y * ky, r.w * kx, r.h * ky};
+}
+
+bool Gui::hits(Rect rect, float x, float y) const {
+    if (scaleX_ == 0 || scaleY_ == 0) return false;
+    return rect.contains(x / scaleX_, y / scaleY_);
+}
+
+uint64_t Gui::buttonId(Rect rect, const GuiStyle& style) {
+    Rect c = toCanvas(rect);
+    uint64_t id = std::hash<std::string>{}(style.name);
+    for (float f : {c.x, c.y, c.w, c.h}) id = mix(id, floatBits(f));
+    id = mix(id, retained_ ? 1 : 0);
+    id = mix(id, static_cast<uint64_t>(buttonsSeen_[id]++));
+    return id == 0 ? 1 : id;  // 0 means no button
+}
+
+DrawItem& Gui::record(DrawKind kind, Rect rect, const GuiStyle* style) {
+    DrawItem& item = list_->items.emplace_back();
+    item.kind = kind;
+    item.rect = toCanvas(rect);
+    item.retained = retained_;
+    if (style) {
+        item.name = style->name;
+        item.picture = style->normal;
+        item.color = style->color;
+        item.font = style->font;
+        float ky = scaleY_ * kCanvasHeight / static_cast<float>(screenHeight_);
+        item.fontSize = static_cast<int>(std::lround(static_cast<float>(style->fontSize) * ky));
+        item.bold = style->bold;
+        item.align = style->align;
+    }
+    return item;
+}
+
+void Gui::drawTexture(Rect rect, const std::string& texture) {
+    if (!list_) return;
+    DrawItem& item = record(DrawKind::Texture, rect, nullptr);
+    item.name = texture;
+    item.picture = texture;
+}
+
+void Gui::label(Rect rect, const std::string& text, const GuiStyle& style) {
+    if (!list_) return;
+    record(DrawKind::Label, rect, &style).text = text;
+}
+
+bool Gui::button(Rect rect, const GuiStyle& style, const std::string& text) {
+    uint64_t id = buttonId(rect, style);
+    if (pass_ == GuiPass::Event) {
+        if (!hits(rect, event_->x, event_->y)) return false;
+        // The last button drawn under the press lies on top: it takes the press.
+        if (event_->action == PointerAction::Press) pressedButton_ = id;
+        return event_->action == PointerAction::Release && pressedButton_ == id;
+    }
+    if (!list_) return false;
+    bool over = pointerKnown_ && hits(rect, pointerX_, pointerY_);
+    ButtonState state = ButtonState::Normal;
+    if (over && pointerHeld_ && pressedButton_ == id) state = ButtonState::Active;
+    if (over && !pointerHeld_) state = ButtonState::Hover;
+    DrawItem& item = record(DrawKind::Button, rect, &style);
+    item.text = text;
+    item.picture = style.picture(state);
+    return false;
+}
+
+void Gui::beginPass(GuiPass pass, const PointerEvent* event, int screenWidth, int screenHeight,
+                    DrawList* list) {
+    pass_ = pass;
+    event_ = event;
+    screenWidth_ = std::max(screenWidth, 1);
+    screenHeight_ = std::max(screenHeight, 1);
+    list_ = list;
+    retained_ = false;
+    buttonsSeen_.clear();
+    if (event && event->action == PointerAction::Press) {
+        pressedButton_ = 0;  // a press on no button holds none
+        pointerHeld_ = true;
+    }
+    if (event) {
+        pointerKnown_ = true;
+        pointerX_ = event->x;
+        pointerY_ = event->y;
+    }
+}
+
+void Gui::beginComponent() {
+    setTransform(1, 1);
+}
+
+void Gui::beginRetained() {
+    retained_ = true;
+    setCanvasTransform();
+}
+
+void Gui::endPass() {
+    if (event_ && event_->action == PointerAction::Release) forgetPress();
+    event_ = nullptr;
+    list_ = nullptr;
+    retained_ = false;
+}
+
+void Gui::forgetPress() {
+    pointerHeld_ = false;
+    pressedButton_ = 0;
+}
+
+}  // namespace updraft

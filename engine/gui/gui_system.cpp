@@ -1,0 +1,37 @@
+#include "engine/gui/gui_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/gui/gui_components.h"
+
+namespace updraft {
+
+void GuiSystem::guiPasses(Engine& engine) {
+    runPass(engine, GuiPass::Layout, nullptr, nullptr);
+    // A copy: a component's onGui may not touch the input, but the list must outlive the passes.
+    const std::vector<PointerEvent> events = engine.input().pointer;
+    for (const PointerEvent& e : events) runPass(engine, GuiPass::Event, &e, nullptr);
+    DrawList list;
+    list.scaleX = static_cast<float>(engine.input().screenWidth) / kCanvasWidth;
+    list.scaleY = static_cast<float>(engine.input().screenHeight) / kCanvasHeight;
+    runPass(engine, GuiPass::Repaint, nullptr, &list);
+    last_ = std::move(list);
+}
+
+void GuiSystem::sceneUnloading(Engine&) {
+    gui_.forgetPress();
+}
+
+void GuiSystem::runPass(Engine& engine, GuiPass pass, const PointerEvent* event, DrawList* list) {
+    gui_.beginPass(pass, event, engine.input().screenWidth, engine.input().screenHeight, list);
+    engine.forEachActiveComponent([this](Component& c) {
+        gui_.beginComponent();
+        c.onGui(gui_);
+    });
+    gui_.beginRetained();
+    engine.forEachActiveComponent([this](Component& c) {
+        if (auto* element = dynamic_cast<RetainedElement*>(&c)) element->drawRetained(gui_);
+    });
+    gui_.endPass();
+}
+
+}  // namespace updraft
