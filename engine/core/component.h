@@ -27,6 +27,7 @@ struct FieldInfo {
     std::string name;
     std::function<bool(Component&, const Json&, FieldContext&, std::string&)> read;
     std::function<Json(const Component&)> write;
+    bool sceneSet = true;  // false: run state the scenario runner may read, no scene may set
 };
 
 using MessageHandler = std::function<void(Component&, const MessageArg&)>;
@@ -55,6 +56,14 @@ public:
             [member](const Component& c) {
                 return FieldCodec<V>::write(static_cast<const T&>(c).*member);
             }});
+        return *this;
+    }
+
+    // Run state that `dump` shows but no scene file may set.
+    template <class V>
+    TypeBuilder& readout(std::string name, V T::*member) {
+        field(std::move(name), member);
+        type_.fields.back().sceneSet = false;
         return *this;
     }
 

@@ -130,6 +130,7 @@ public:
                 if (key == "type") continue;
                 const FieldInfo* f = type.field(key);
                 if (!f) return fail(p.objectName, type.name, key, "unknown field");
+                if (!f->sceneSet) return fail(p.objectName, type.name, key, "set by the game, not by scenes");
                 std::string error;
                 if (!f->read(*p.component, value, ctx, error)) return fail(p.objectName, type.name, key, error);
             }
