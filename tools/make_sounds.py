@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Generates the game's sounds and music reproducibly (standard library only).
+
+    python3 tools/make_sounds.py    # writes assets/sounds/*.wav
+"""
+import math
+import random
+import struct
+import wave
+from pathlib import Path
+
+RATE = 22050
+OUT = Path(__file__).resolve().parent.parent / "assets" / "sounds"
+
+
+def write(name, samples):
+    OUT.mkdir(parents=True, exist_ok=True)
+    with wave.open(str(OUT / name), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32000)) for s in samples))
+
+
+def envelope(i, n, attack=0.01, release=0.2):
+    t = i / RATE
+    total = n / RATE
+    a = min(1.0, t / attack) if attack > 0 else 1.0
+    r = min(1.0, (total - t) / release) if release > 0 else 1.0
+    return a * r
+
+
+def coin():
+    # Two bright rising notes.
+    n = int(0.25 * RATE)
+    out = []
+    for i in range(n):
+        f = 988 if i < n * 0.35 else 1319
+        t = i / RATE
+        s = 0.5 * math.sin(2 * math.pi * f * t) + 0.2 * math.sin(4 * math.pi * f * t)
+        out.append(s * envelope(i, n, 0.005, 0.15) * 0.8)
+    return out
+
+
+def land():
+    # A soft thud with a short chime on top.
+    rnd = random.Random(7)
+    n = int(0.6 * RATE)
+    out = []
+    low = 0.0
+    for i in range(n):
+        t = i / RATE
+        low += (rnd.uniform(-1, 1) - low) * 0.05
+        thud = low * 3 * math.exp(-t * 12)
+        chime = 0.3 * math.sin(2 * math.pi * 660 * t) * math.exp(-t * 5)
+        out.append((thud + chime) * envelope(i, n, 0.002, 0.2))
+    return out
+
+
+def music(seconds=16.0, bpm=96):
+    # A calm loop: pad chords under a plucked arpeggio, in C major; ends where it starts.
+    chords = [(261.63, 329.63, 392.00), (220.00, 261.63, 329.63),
+              (174.61, 220.00, 261.63), (196.00, 246.94, 293.66)]
+    n = int(seconds * RATE)
+    beat = 60.0 / bpm
+    out = []
+    for i in range(n):
+        t = i / RATE
+        chord = chords[int(t / (seconds / 4)) % 4]
+        pad = sum(math.sin(2 * math.pi * f * t) for f in chord) / 3 * 0.18
+        step = int(t / (beat / 2))
+        note = chord[step % 3] * (2 if step % 6 >= 3 else 1)
+        since = t - step * (beat / 2)
+        pluck = 0.22 * math.sin(2 * math.pi * note * t) * math.exp(-since * 6)
+        out.append((pad + pluck) * envelope(i, n, 0.05, 0.05))
+    return out
+
+
+if __name__ == "__main__":
+    write("coin.wav", coin())
+    write("land.wav", land())
+    write("music.wav", music())
+    write("menu_music.wav", music(seconds=12.0, bpm=80))
+    print("wrote", ", ".join(sorted(p.name for p in OUT.glob("*.wav"))))
