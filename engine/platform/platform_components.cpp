@@ -8,6 +8,7 @@ namespace updraft {
 void registerPlatformComponents(ComponentRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Camera>("Camera");
+    registry.add<Animator>("Animator");
     registry.add<Environment>("Environment");
     registry.add<AudioSource>("AudioSource");
 }

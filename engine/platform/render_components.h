@@ -24,6 +24,15 @@ public:
     static void describe(TypeBuilder<MeshRenderer>& t);
 };
 
+// Names the pose animation an object would play; the renderer does not animate yet, so it
+// only marks the object that carries the animation.
+class Animator : public Component {
+public:
+    std::string clip;
+
+    static void describe(TypeBuilder<Animator>& t);
+};
+
 // The view of the scene; the first active camera draws.
 class Camera : public Component {
 public:
