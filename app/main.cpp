@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/desktop_app.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
@@ -52,11 +53,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl->headless) return runHeadless(*cl);
-    // No window backend in this build yet: play the demo script headless instead.
-    CommandLine demo = *cl;
-    demo.headless = true;
-    demo.script = std::string(UPDRAFT_SOURCE_DIR) + "/assets/scripts/demo.txt";
-    std::cout << "updraft: this build has no window yet; running the headless demo "
-              << demo.script << std::endl;
-    return runHeadless(demo);
+    return runDesktop(*cl);
 }

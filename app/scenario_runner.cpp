@@ -32,7 +32,10 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
 void ScenarioRunner::runFrames(long count) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < count; ++i) engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds);
+    for (long i = 0; i < count; ++i) {
+        engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds, render_);
+        if (afterFrame_) afterFrame_();
+    }
     frameSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     framesRun_ += static_cast<uint64_t>(count);
 }

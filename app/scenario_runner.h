@@ -4,6 +4,7 @@
 //   frames N | seconds S | click X Y | back | autopilot on|off | dump
 // Frames run at a fixed 60 a second. A failing command prints one line on stderr; the
 // runner then stops with exit code 2.
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
 
     // Runs every command of `script`; `source` names it in error lines. Returns the exit code.
     int run(std::istream& script, const std::string& source);
+    // Draws every frame through `render` (the engine's render step) and calls `afterFrame`
+    // once each has run: the desktop backend shows scripted frames in its window this way.
+    void setFrameHook(std::function<void()> render, std::function<void()> afterFrame) {
+        render_ = std::move(render);
+        afterFrame_ = std::move(afterFrame);
+    }
     // Frames run so far and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }
@@ -31,6 +38,7 @@ private:
     GameSession& session_;
     std::ostream& out_;
     HeadlessDevice device_;
+    std::function<void()> render_, afterFrame_;
     uint64_t framesRun_ = 0;
     double frameSeconds_ = 0;
 };

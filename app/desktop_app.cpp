@@ -1,0 +1,116 @@
+#include "app/desktop_app.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/game_session.h"
+#include "app/scenario_runner.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/desktop_device.h"
+#include "engine/platform/sdl/desktop_renderer.h"
+#include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/sdl_audio_output.h"
+
+namespace updraft {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kLongestFrame = 0.1f;  // seconds; a stall (dragging the window) counts as this
+
+bool loadFirstScene(Engine& engine, const CommandLine& cl) {
+    std::string first = cl.scene.empty() ? "Menu" : cl.scene;
+    if (engine.findSceneFile(first).empty()) {
+        logLine("no scene named " + first + "; starting the Demo scene");
+        first = "Demo";
+    }
+    return engine.loadScene(first);
+}
+
+int runScript(ScenarioRunner& runner, const std::string& script) {
+    if (script == "-") return runner.run(std::cin, "stdin");
+    std::ifstream file(script);
+    if (!file) {
+        std::cerr << "cannot read script " << script << std::endl;
+        return 2;
+    }
+    return runner.run(file, script);
+}
+
+}  // namespace
+
+int runDesktop(const CommandLine& cl) {
+    const bool screenshot = !cl.screenshot.empty();
+    GameSession session(cl);
+    Engine& engine = session.engine();
+
+    // Declared in this order so the renderer and sound go before the window's context.
+    DesktopWindow window;
+    // Screenshot runs do not wait for the display and ignore focus, so they come out the same
+    // however the desktop around them behaves.
+    if (!window.open({.vsync = !screenshot, .focusLossIsBack = !screenshot})) return 1;
+    DesktopRenderer renderer(session.assetsDir());
+    if (!renderer.init()) return 1;
+    SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
+    (void)audio.open();  // silent when it cannot: the game goes on
+    DesktopDevice device(engine, window, &renderer, &audio);
+    engine.provide<AudioOutput>(&audio);
+    engine.provide<DeviceServices>(&device);
+    engine.addSystem(device);
+
+    auto render = [&] {
+        renderer.render(engine, &session.gui().lastDrawList(), window.drawableWidth(),
+                        window.drawableHeight());
+    };
+
+    if (!cl.script.empty()) {
+        // Scripted frames draw in the window too, at the runner's fixed pace.
+        ScenarioRunner runner(session, std::cout);
+        runner.setFrameHook(render, [&] {
+            window.present();
+            (void)window.poll(0);  // keeps the window answering; the script owns the input
+            audio.update();
+        });
+        if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
+        if (int code = runScript(runner, cl.script); code != 0) return code;
+    } else if (!loadFirstScene(engine, cl)) {
+        return 2;
+    }
+
+    if (screenshot) {
+        for (int i = 0; i < cl.frames; ++i) {
+            FrameInput input = window.poll(kHeadlessFrameSeconds);
+            bool last = i == cl.frames - 1;
+            engine.frame(input, kHeadlessFrameSeconds, render);
+            audio.update();
+            if (last) {
+                bool saved = window.saveScreenshot(cl.screenshot);
+                (void)session.settings().save();
+                if (!saved) return 1;
+                logLine("wrote " + cl.screenshot);
+            }
+            window.present();
+        }
+        return 0;
+    }
+
+    auto previous = std::chrono::steady_clock::now();
+    float seconds = 1.0f / 60.0f;
+    while (!window.closeRequested() && !device.quitRequested()) {
+        FrameInput input = window.poll(seconds);
+        if (window.closeRequested()) break;
+        engine.frame(input, seconds, render);
+        audio.update();
+        window.present();
+        auto now = std::chrono::steady_clock::now();
+        seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
+        previous = now;
+    }
+    (void)session.settings().save();
+    return 0;
+}
+
+}  // namespace updraft

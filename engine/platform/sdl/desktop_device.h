@@ -1,0 +1,44 @@
+#pragma once
+// The desktop's DeviceServices: links open in the system's handler, the screen is kept awake,
+// unused pictures, text and clips are freed, and leaving ends the main loop. It also watches
+// scene loads (as an engine system) to know which cached assets the new scene has not used.
+#include <cstdint>
+
+#include "engine/core/engine_system.h"
+#include "engine/platform/device.h"
+
+namespace updraft {
+
+class DesktopWindow;
+class DesktopRenderer;
+class SdlAudioOutput;
+
+class DesktopDevice : public DeviceServices, public EngineSystem {
+public:
+    // Assets not used in this many frames go in releaseUnusedAssets, as do those not used
+    // since the last scene load.
+    static constexpr uint64_t kUnusedFrames = 300;
+
+    DesktopDevice(Engine& engine, DesktopWindow& window, DesktopRenderer* renderer,
+                  SdlAudioOutput* audio);
+
+    void openUrl(const std::string& url) override;
+    void keepScreenAwake() override;
+    void releaseUnusedAssets() override;
+    void requestQuit() override { quitRequested_ = true; }
+
+    void sceneUnloading(Engine& engine) override;
+
+    // The game asked to leave: the main loop ends after the current frame.
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    Engine& engine_;
+    DesktopWindow& window_;
+    DesktopRenderer* renderer_;
+    SdlAudioOutput* audio_;
+    uint64_t sceneLoadFrame_ = 0;
+    bool quitRequested_ = false;
+};
+
+}  // namespace updraft

@@ -1,0 +1,444 @@
+#include "engine/platform/sdl/desktop_renderer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/terrain.h"
+#include "engine/gui/draw_list.h"
+#include "engine/platform/render_components.h"
+#include "engine/platform/sdl/gui_renderer.h"
+#include "engine/platform/sdl/primitive_mesh.h"
+#include "engine/platform/sdl/scene_view.h"
+#include "engine/platform/sdl/terrain_renderer.h"
+#include "engine/platform/sdl/text_cache.h"
+#include "engine/platform/sdl/texture_cache.h"
+
+namespace updraft {
+
+using namespace render;
+
+namespace {
+
+// Meshes are drawn instanced: one draw per mesh and texture, each instance bringing its model
+// matrix and colour.
+const char* kMeshVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The inverse transpose of rotation * scale: divide by the squared axis lengths.
+    vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
+                       dot(aModel2.xyz, aModel2.xyz));
+    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
+    vWorld = world.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragmentBody = R"(
+uniform sampler2D uTexture;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(shade(albedo.rgb, vNormal, vWorld), albedo.a);
+}
+)";
+
+// The sky: one triangle over the screen at the far depth, so only what nothing covers is shaded.
+const char* kSkyVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec3 aRay;
+out vec3 vRay;
+void main() {
+    vRay = aRay;
+    gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragmentShader = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunColor;
+in vec3 vRay;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(vRay);
+    float up = max(dir.y, 0.0);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, pow(up, 0.55));
+    float sun = max(dot(dir, uSunDirection), 0.0);
+    sky += uSunColor * (pow(sun, 600.0) * 0.8 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(sky, 1.0);
+}
+)";
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    float boundingRadius = 0;
+};
+
+struct Instance {
+    float model[16];
+    float color[4];
+};
+
+}  // namespace
+
+struct DesktopRenderer::Impl {
+    std::string assetsDir;
+    TextureCache textures;
+    TextCache text;
+    GuiRenderer gui{textures, text};
+    TerrainRenderer terrain;
+    RenderStats stats;
+
+    GLuint meshProgram = 0, skyProgram = 0;
+    LightingUniforms meshLighting;
+    GLint skyTop = -1, skyHorizon = -1, sunDirection = -1, sunColor = -1;
+    GLuint skyVao = 0, skyVbo = 0, instanceVbo = 0;
+    std::map<std::string, GpuMesh> meshes;
+    // Visible instances of this frame by mesh and texture; kept between frames for capacity.
+    std::map<std::pair<std::string, std::string>, std::vector<Instance>> batches;
+    std::vector<Instance> instances;
+    std::map<std::string, bool> unknownMeshes;
+    std::string sceneWithoutCamera;
+    uint64_t stampNow = 0;
+
+    explicit Impl(std::string dir)
+        : assetsDir(dir), textures(dir + "/textures"), text(dir + "/fonts") {}
+    ~Impl();
+    bool init();
+    const GpuMesh* mesh(const MeshRenderer& renderer, std::string& key);
+    void drawScene(Engine& engine, int width, int height);
+    void drawBatches(const SceneView& view);
+    void drawSky(const SceneView& view, const Environment& env, Quat rotation, float tanX,
+                 float tanY);
+};
+
+DesktopRenderer::Impl::~Impl() {
+    for (auto& [key, m] : meshes) {
+        gl::DeleteVertexArrays(1, &m.vao);
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
+    }
+    if (instanceVbo) gl::DeleteBuffers(1, &instanceVbo);
+    if (skyVbo) gl::DeleteBuffers(1, &skyVbo);
+    if (skyVao) gl::DeleteVertexArrays(1, &skyVao);
+    if (meshProgram) gl::DeleteProgram(meshProgram);
+    if (skyProgram) gl::DeleteProgram(skyProgram);
+}
+
+bool DesktopRenderer::Impl::init() {
+    textures.init();
+    if (!gui.init() || !terrain.init()) return false;
+    std::string meshFragment = std::string(kLightingGlsl) + kMeshFragmentBody;
+    meshProgram = gl::buildProgram("mesh", kMeshVertexShader, meshFragment.c_str());
+    skyProgram = gl::buildProgram("sky", kSkyVertexShader, kSkyFragmentShader);
+    if (!meshProgram || !skyProgram) return false;
+    meshLighting.locate(meshProgram);
+    gl::UseProgram(meshProgram);
+    gl::Uniform1i(gl::GetUniformLocation(meshProgram, "uTexture"), 0);
+    skyTop = gl::GetUniformLocation(skyProgram, "uSkyTop");
+    skyHorizon = gl::GetUniformLocation(skyProgram, "uSkyHorizon");
+    sunDirection = gl::GetUniformLocation(skyProgram, "uSunDirection");
+    sunColor = gl::GetUniformLocation(skyProgram, "uSunColor");
+    gl::GenBuffers(1, &instanceVbo);
+    gl::GenVertexArrays(1, &skyVao);
+    gl::BindVertexArray(skyVao);
+    gl::GenBuffers(1, &skyVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                            reinterpret_cast<void*>(2 * sizeof(float)));
+    gl::BindVertexArray(0);
+    return true;
+}
+
+const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, std::string& key) {
+    key = renderer.mesh;
+    if (renderer.mesh == "torus") {
+        char shape[64];
+        std::snprintf(shape, sizeof shape, "torus %g %g", renderer.radius, renderer.thickness);
+        key = shape;
+    }
+    if (auto it = meshes.find(key); it != meshes.end()) return &it->second;
+    MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness);
+    if (data.indices.empty()) {
+        if (!unknownMeshes[renderer.mesh]) {
+            unknownMeshes[renderer.mesh] = true;
+            logLine("renderer: no mesh \"" + renderer.mesh + "\" (on " + renderer.object().name() +
+                    ")");
+        }
+        return nullptr;
+    }
+    GpuMesh m;
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.boundingRadius = data.boundingRadius;
+    gl::GenVertexArrays(1, &m.vao);
+    gl::BindVertexArray(m.vao);
+    gl::GenBuffers(1, &m.vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(),
+                   GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    gl::GenBuffers(1, &m.ibo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint16_t),
+                   data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint loc = 3; loc <= 7; ++loc) {
+        gl::EnableVertexAttribArray(loc);
+        gl::VertexAttribDivisor(loc, 1);
+    }
+    gl::BindVertexArray(0);
+    return &(meshes[key] = m);
+}
+
+void DesktopRenderer::Impl::drawBatches(const SceneView& view) {
+    instances.clear();
+    for (auto& [key, list] : batches) instances.insert(instances.end(), list.begin(), list.end());
+    if (instances.empty()) return;
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(),
+                   GL_STREAM_DRAW);
+    gl::UseProgram(meshProgram);
+    meshLighting.apply(view);
+    gl::ActiveTexture(GL_TEXTURE0);
+    size_t first = 0;
+    for (auto& [key, list] : batches) {
+        if (list.empty()) continue;
+        const GpuMesh& m = meshes[key.first];
+        gl::BindVertexArray(m.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint column = 0; column < 4; ++column)
+            gl::VertexAttribPointer(
+                3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<void*>(first * sizeof(Instance) + column * 4 * sizeof(float)));
+        gl::VertexAttribPointer(
+            7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(first * sizeof(Instance) + offsetof(Instance, color)));
+        GLuint texture =
+            key.second.empty() ? textures.white().id : textures.get(key.second, stampNow).id;
+        gl::BindTexture(GL_TEXTURE_2D, texture);
+        gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(list.size()));
+        ++stats.drawCalls;
+        stats.triangles += m.indexCount / 3 * static_cast<int>(list.size());
+        first += list.size();
+    }
+    gl::BindVertexArray(0);
+}
+
+void DesktopRenderer::Impl::drawSky(const SceneView& view, const Environment& env, Quat rotation,
+                                    float tanX, float tanY) {
+    // Each corner carries its view ray; the rays are linear across the screen.
+    Vec3 f = rotation * Vec3::forward(), r = rotation * Vec3::right(), u = rotation * Vec3::up();
+    float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
+    float data[15];
+    for (int i = 0; i < 3; ++i) {
+        Vec3 ray = f + r * (corners[i][0] * tanX) + u * (corners[i][1] * tanY);
+        float* v = data + i * 5;
+        v[0] = corners[i][0];
+        v[1] = corners[i][1];
+        v[2] = ray.x;
+        v[3] = ray.y;
+        v[4] = ray.z;
+    }
+    gl::UseProgram(skyProgram);
+    gl::Uniform3f(skyTop, env.skyTop.x, env.skyTop.y, env.skyTop.z);
+    gl::Uniform3f(skyHorizon, env.skyHorizon.x, env.skyHorizon.y, env.skyHorizon.z);
+    gl::Uniform3f(sunDirection, -view.lightDirection.x, -view.lightDirection.y,
+                  -view.lightDirection.z);
+    gl::Uniform3f(sunColor, env.lightColor.x, env.lightColor.y, env.lightColor.z);
+    gl::BindVertexArray(skyVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
+    gl::DepthMask(GL_FALSE);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+    gl::BindVertexArray(0);
+    ++stats.drawCalls;
+}
+
+void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
+    static const Environment kDefaultEnvironment;
+    const Environment* env = nullptr;
+    const Camera* camera = nullptr;
+    std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
+    for (auto& [key, list] : batches) list.clear();
+
+    // One walk over the scene finds the camera, the environment, terrains and meshes; meshes
+    // are culled once the camera is known, so they are gathered first.
+    struct Candidate {
+        const MeshRenderer* renderer;
+        const SceneObject* object;
+    };
+    static thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    for (const auto& owned : engine.objects()) {
+        const SceneObject& o = *owned;
+        if (o.isDestroying() || !o.activeInHierarchy()) continue;
+        for (const auto& c : o.components()) {
+            Component* comp = c.get();
+            if (auto* m = dynamic_cast<const MeshRenderer*>(comp)) {
+                if (m->enabled) candidates.push_back({m, &o});
+            } else if (auto* t = dynamic_cast<Terrain*>(comp)) {
+                terrains.push_back({t, o.handle()});
+            } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
+                if (!camera) camera = cam;
+            } else if (auto* e = dynamic_cast<const Environment*>(comp)) {
+                if (!env) env = e;
+            }
+        }
+    }
+    if (!env) env = &kDefaultEnvironment;
+
+    static const Camera kDefaultCamera;
+    Vec3 eye{0, 10, 0};
+    Quat rotation;
+    if (camera) {
+        eye = camera->object().position();
+        rotation = camera->object().rotation();
+    } else if (sceneWithoutCamera != engine.sceneName()) {
+        sceneWithoutCamera = engine.sceneName();
+        logLine("renderer: scene " + engine.sceneName() + " has no active camera");
+    }
+    const Camera& cam = camera ? *camera : kDefaultCamera;
+    float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    float nearPlane = std::max(cam.nearPlane, 0.01f);
+    float farPlane = std::max(cam.farPlane, nearPlane * 2);
+    Mat4 projection = perspective(cam.fieldOfView, aspect, nearPlane, farPlane);
+
+    SceneView view;
+    view.viewProjection = projection * viewMatrix(eye, rotation);
+    view.frustum = Frustum::fromViewProjection(view.viewProjection);
+    view.camera = eye;
+    view.cameraForward = rotation * Vec3::forward();
+    Vec3 light = normalize(env->lightDirection);
+    view.lightDirection = length(light) > 0 ? light : Vec3{0, -1, 0};
+    view.lightColor = env->lightColor;
+    view.ambient = env->ambient;
+    view.fog = env->fog;
+    view.fogColor = env->fogColor;
+    view.fogStart = env->fogStart;
+    view.fogEnd = env->fogEnd;
+
+    for (const Candidate& c : candidates) {
+        std::string key;
+        const GpuMesh* m = mesh(*c.renderer, key);
+        if (!m) continue;
+        Vec3 position = c.object->position();
+        Vec3 scale = c.object->lossyScale();
+        float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        if (!view.frustum.sphereVisible(position, m->boundingRadius * largest)) {
+            ++stats.objectsCulled;
+            continue;
+        }
+        Instance inst;
+        Mat4 model = modelMatrix(position, c.object->rotation(), scale);
+        std::copy(model.m, model.m + 16, inst.model);
+        inst.color[0] = c.renderer->color.x;
+        inst.color[1] = c.renderer->color.y;
+        inst.color[2] = c.renderer->color.z;
+        inst.color[3] = 1;
+        batches[{key, c.renderer->texture}].push_back(inst);
+        ++stats.objectsDrawn;
+    }
+
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(env->skyHorizon.x, env->skyHorizon.y, env->skyHorizon.z, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CCW);
+
+    drawBatches(view);
+    terrain.resetStats();
+    for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
+    stats.terrainChunks = terrain.chunksDrawn();
+    stats.drawCalls += terrain.chunksDrawn();
+    stats.triangles += terrain.trianglesDrawn();
+    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
+    drawSky(view, *env, rotation, tanY * aspect, tanY);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+}
+
+DesktopRenderer::DesktopRenderer(std::string assetsDir)
+    : impl_(std::make_unique<Impl>(std::move(assetsDir))) {}
+
+DesktopRenderer::~DesktopRenderer() = default;
+
+bool DesktopRenderer::init() {
+    return impl_->init();
+}
+
+void DesktopRenderer::render(Engine& engine, const DrawList* gui, int width, int height) {
+    impl_->stats = {};
+    impl_->stampNow = engine.frameCount();
+    impl_->drawScene(engine, width, height);
+    if (gui) {
+        impl_->gui.draw(*gui, width, height, impl_->stampNow);
+        impl_->stats.drawCalls += impl_->gui.drawCalls();
+        impl_->stats.triangles += impl_->gui.quads() * 2;
+    }
+}
+
+void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {
+    impl_->stats = {};
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impl_->gui.draw(gui, width, height, stamp);
+    impl_->stats.drawCalls = impl_->gui.drawCalls();
+}
+
+void DesktopRenderer::releaseUsedBefore(uint64_t stamp) {
+    int pictures = impl_->textures.releaseUsedBefore(stamp);
+    int strings = impl_->text.releaseUsedBefore(stamp);
+    impl_->terrain.releaseGone();
+    if (pictures > 0 || strings > 0)
+        logLine("renderer: released " + std::to_string(pictures) + " pictures and " +
+                std::to_string(strings) + " texts");
+}
+
+const RenderStats& DesktopRenderer::stats() const {
+    return impl_->stats;
+}
+
+}  // namespace updraft

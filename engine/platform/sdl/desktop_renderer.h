@@ -1,0 +1,48 @@
+#pragma once
+// The desktop renderer: draws the current scene from its first active camera (sky gradient,
+// terrain, primitive meshes, directional light and distance fog from its Environment), then a
+// GUI draw list on top. Needs the window's GL context to be current while it lives.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace updraft {
+
+class Engine;
+struct DrawList;
+
+// Counts of the last frame drawn (for benchmarks).
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int terrainChunks = 0;
+    int objectsDrawn = 0;
+    int objectsCulled = 0;
+};
+
+class DesktopRenderer {
+public:
+    // Pictures come from `assetsDir`/textures, fonts from `assetsDir`/fonts or the system.
+    explicit DesktopRenderer(std::string assetsDir);
+    ~DesktopRenderer();
+    DesktopRenderer(const DesktopRenderer&) = delete;
+    DesktopRenderer& operator=(const DesktopRenderer&) = delete;
+
+    // Builds shaders and buffers; false (logged) when the context cannot run them.
+    [[nodiscard]] bool init();
+    // Draws `engine`'s scene and then `gui` (may be null) into a drawable of width x height
+    // pixels. Pictures and text used are stamped with the engine's frame count.
+    void render(Engine& engine, const DrawList* gui, int width, int height);
+    // Draws only `gui` over a plain clear (no scene), stamped with `stamp`.
+    void renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp);
+    // Frees cached pictures and text last used before frame `stamp`, and the terrain chunks of
+    // objects that are gone.
+    void releaseUsedBefore(uint64_t stamp);
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace updraft

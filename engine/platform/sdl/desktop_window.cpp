@@ -1,0 +1,303 @@
+#include "engine/platform/sdl/desktop_window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl/gl_api.h"
+#include "engine/platform/sdl/virtual_phone.h"
+
+namespace updraft {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.15f;
+
+float stickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    float v = SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
+    if (std::fabs(v) < kStickDeadZone) return 0;
+    return clamp((v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone), -1, 1);
+}
+
+void setContextAttributes(bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+    WindowSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SDL_GameController* pad = nullptr;
+    SDL_Sensor* accelerometer = nullptr;
+    VirtualPhone phone;
+    bool sdlStarted = false, ttfStarted = false, imageStarted = false;
+    bool closeRequested = false;
+    bool fullscreen = false;
+    std::string description;
+
+    ~Impl() {
+        if (pad) SDL_GameControllerClose(pad);
+        if (accelerometer) SDL_SensorClose(accelerometer);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (ttfStarted) TTF_Quit();
+        if (imageStarted) IMG_Quit();
+        if (sdlStarted) SDL_Quit();
+    }
+
+    bool createWindowAndContext(bool es) {
+        setContextAttributes(es);
+        window = SDL_CreateWindow(
+            settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+            settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) return false;
+        context = SDL_GL_CreateContext(window);
+        if (context) return true;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+
+    void openAccelerometer() {
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+            accelerometer = SDL_SensorOpen(i);
+            if (accelerometer) {
+                logLine(std::string("window: using the accelerometer ") +
+                        SDL_SensorGetName(accelerometer));
+                return;
+            }
+        }
+    }
+
+    // The sensor's reading turned into the game's: gravity's direction in g, in the axes of
+    // the phone held in landscape. SDL gives the reaction to gravity in m/s^2 in the axes of
+    // the device's natural (portrait) orientation.
+    Vec3 sensorReading() {
+        float data[3] = {0, 0, 0};
+        if (SDL_SensorGetData(accelerometer, data, 3) != 0) return {0, 0, -1};
+        Vec3 g{-data[0] / SDL_STANDARD_GRAVITY, -data[1] / SDL_STANDARD_GRAVITY,
+               -data[2] / SDL_STANDARD_GRAVITY};
+        switch (SDL_GetDisplayOrientation(0)) {
+            case SDL_ORIENTATION_LANDSCAPE:
+                return {-g.y, g.x, g.z};
+            case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+                return {g.y, -g.x, g.z};
+            default:
+                return g;
+        }
+    }
+
+    void pointer(FrameInput& in, PointerAction action, float x, float y) {
+        in.pointer.push_back({action, x, y});
+    }
+
+    // Window coordinates to drawable pixels.
+    void toPixels(float& x, float& y) {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        x *= static_cast<float>(dw) / std::max(ww, 1);
+        y *= static_cast<float>(dh) / std::max(wh, 1);
+    }
+};
+
+DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
+DesktopWindow::~DesktopWindow() = default;
+
+bool DesktopWindow::open(const WindowSettings& settings) {
+    Impl& w = *impl_;
+    w.settings = settings;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logLine(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    w.sdlStarted = true;
+    // Pads and sensors are extras: the game runs without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logLine(std::string("window: no gamepad support: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) w.openAccelerometer();
+
+    bool es = true;
+    if (!w.createWindowAndContext(true)) {
+        std::string esError = SDL_GetError();
+        es = false;
+        if (!w.createWindowAndContext(false)) {
+            logLine("window: no OpenGL ES 3.0 context (" + esError +
+                    ") and no OpenGL 3.3 context (" + SDL_GetError() + ")");
+            return false;
+        }
+    }
+    std::string missing;
+    if (!gl::load(missing)) {
+        logLine("window: the GL context lacks " + missing);
+        return false;
+    }
+    const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    gl::isEs = es || (version && std::strstr(version, "OpenGL ES"));
+    w.description = std::string(version ? version : "?") + " (" + (renderer ? renderer : "?") + ")";
+    // Not every driver lets the interval be chosen (GLX under Xvfb refuses 0); either way works.
+    (void)SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    keepScreenAwake();
+
+    if (TTF_Init() != 0) {
+        logLine(std::string("window: cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    w.ttfStarted = true;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    w.imageStarted = true;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+    logLine("window: " + std::to_string(dw) + "x" + std::to_string(dh) + ", " + w.description +
+            ", video driver " + SDL_GetCurrentVideoDriver());
+    return true;
+}
+
+FrameInput DesktopWindow::poll(float seconds) {
+    Impl& w = *impl_;
+    FrameInput in;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                w.closeRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && w.settings.focusLossIsBack)
+                    in.backReleased = true;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!w.fullscreen);
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    in.backReleased = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // Touches come as finger events below; SDL's mouse copies of them are skipped.
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
+                float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+                w.toPixels(x, y);
+                w.pointer(
+                    in,
+                    e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Press : PointerAction::Release,
+                    x, y);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                int dw = 1, dh = 1;
+                SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+                w.pointer(in,
+                          e.type == SDL_FINGERDOWN ? PointerAction::Press : PointerAction::Release,
+                          e.tfinger.x * dw, e.tfinger.y * dh);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!w.pad) w.pad = SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (w.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(w.pad)) ==
+                                 e.cdevice.which) {
+                    SDL_GameControllerClose(w.pad);
+                    w.pad = nullptr;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b] ? 1.0f : 0.0f; };
+    float turn = held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A);
+    float pitch = held(SDL_SCANCODE_UP, SDL_SCANCODE_W) - held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S);
+    if (w.pad) {
+        turn += stickAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTX);
+        pitch -= stickAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTY);  // stick up reads negative
+    }
+    w.phone.update(turn, pitch, seconds);
+    in.accelerometer = w.accelerometer ? w.sensorReading() : w.phone.reading();
+    SDL_GL_GetDrawableSize(w.window, &in.screenWidth, &in.screenHeight);
+    return in;
+}
+
+bool DesktopWindow::closeRequested() const {
+    return impl_->closeRequested;
+}
+
+void DesktopWindow::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        impl_->fullscreen = fullscreen;
+}
+
+bool DesktopWindow::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+int DesktopWindow::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int DesktopWindow::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void DesktopWindow::present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+bool DesktopWindow::saveScreenshot(const std::string& path) const {
+    int w = drawableWidth(), h = drawableHeight();
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom up; a picture's top down. The frame is opaque whatever the
+    // framebuffer kept in its alpha.
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * row], &pixels[(h - 1 - y) * row], row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        flipped.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return false;
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) logLine("window: cannot write " + path + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void DesktopWindow::keepScreenAwake() {
+    SDL_DisableScreenSaver();
+}
+
+const std::string& DesktopWindow::contextDescription() const {
+    return impl_->description;
+}
+
+}  // namespace updraft

@@ -1,0 +1,87 @@
+#pragma once
+// The OpenGL ES 3.0 calls the desktop backend makes, loaded through SDL once a context is
+// current. Loading them ourselves lets the same code run on an ES 3 context and on the desktop
+// GL 3.3 core fallback, whose entry points libGLESv2 does not dispatch.
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+
+#include <string>
+
+namespace updraft::gl {
+
+#define UPDRAFT_GL_FUNCTIONS(X)                                    \
+    X(PFNGLGETSTRINGPROC, GetString)                               \
+    X(PFNGLGETERRORPROC, GetError)                                 \
+    X(PFNGLVIEWPORTPROC, Viewport)                                 \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                             \
+    X(PFNGLCLEARPROC, Clear)                                       \
+    X(PFNGLENABLEPROC, Enable)                                     \
+    X(PFNGLDISABLEPROC, Disable)                                   \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                               \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                               \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                               \
+    X(PFNGLCULLFACEPROC, CullFace)                                 \
+    X(PFNGLFRONTFACEPROC, FrontFace)                               \
+    X(PFNGLCREATESHADERPROC, CreateShader)                         \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                       \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                           \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                 \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                         \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                       \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                         \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                           \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                         \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)               \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                       \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                             \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)             \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                               \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                               \
+    X(PFNGLUNIFORM3FPROC, Uniform3f)                               \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                               \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                 \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                             \
+    X(PFNGLBUFFERDATAPROC, BufferData)                             \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                       \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                   \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)             \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray) \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)           \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)           \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                     \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                             \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                         \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)       \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                           \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                     \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                           \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                       \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                             \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                       \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                       \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                     \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                           \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                             \
+    X(PFNGLFINISHPROC, Finish)
+
+#define UPDRAFT_GL_DECLARE(type, name) inline type name = nullptr;
+UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_DECLARE)
+#undef UPDRAFT_GL_DECLARE
+
+// Loads every entry point from the current context. On a missing one returns false and names
+// it in `missing`.
+[[nodiscard]] bool load(std::string& missing);
+
+// True when the current context is OpenGL ES (shaders then start with "#version 300 es").
+inline bool isEs = true;
+
+// A program from vertex and fragment sources without their #version line; 0 on failure (logged).
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+
+}  // namespace updraft::gl

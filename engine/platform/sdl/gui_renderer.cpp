@@ -1,0 +1,143 @@
+#include "engine/platform/sdl/gui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/platform/sdl/text_cache.h"
+#include "engine/platform/sdl/texture_cache.h"
+
+namespace updraft::render {
+
+namespace {
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec2 aPosition;  // pixels, y down
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0,
+                       0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+GuiRenderer::~GuiRenderer() {
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    if (program_) gl::DeleteProgram(program_);
+}
+
+bool GuiRenderer::init() {
+    program_ = gl::buildProgram("gui", kVertexShader, kFragmentShader);
+    if (!program_) return false;
+    viewportUniform_ = gl::GetUniformLocation(program_, "uViewport");
+    gl::UseProgram(program_);
+    gl::Uniform1i(gl::GetUniformLocation(program_, "uTexture"), 0);
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, u)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+    gl::BindVertexArray(0);
+    return true;
+}
+
+void GuiRenderer::quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+                       float u1, float v1, const uint8_t rgba[4]) {
+    if (runs_.empty() || runs_.back().texture != texture)
+        runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+    auto v = [&](float x, float y, float u, float vv) {
+        vertices_.push_back({x, y, u, vv, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    };
+    v(x0, y0, u0, v0);
+    v(x1, y0, u1, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y0, u0, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y1, u0, v1);
+    runs_.back().count += 6;
+    ++quads_;
+}
+
+void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp) {
+    float x0 = item.rect.x * scaleX, y0 = item.rect.y * scaleY;
+    float x1 = (item.rect.x + item.rect.w) * scaleX, y1 = (item.rect.y + item.rect.h) * scaleY;
+    const std::string& picture = !item.picture.empty()
+                                     ? item.picture
+                                     : (item.kind == DrawKind::Texture ? item.name : item.picture);
+    if (!picture.empty()) {
+        static const uint8_t white[4] = {255, 255, 255, 255};
+        quad(textures_.get(picture, stamp).id, x0, y0, x1, y1, 0, 0, 1, 1, white);
+    }
+    if (item.text.empty() || item.fontSize <= 0) return;
+    int column = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
+    // Rendered at the window's pixel size, so text stays sharp at any window size.
+    int pixels = std::max(1, static_cast<int>(std::lround(item.fontSize * scaleY)));
+    const TextImage& t = text_.get(item.font, item.bold, pixels, item.text, column, stamp);
+    if (t.width == 0) return;
+    float x = column == 0 ? x0 : (column == 1 ? (x0 + x1 - t.width) / 2 : x1 - t.width);
+    float y = row == 0 ? y0 : (row == 1 ? (y0 + y1 - t.height) / 2 : y1 - t.height);
+    // Whole pixels keep the glyphs crisp.
+    x = std::round(x);
+    y = std::round(y);
+    const uint8_t rgba[4] = {channel(item.color.r), channel(item.color.g), channel(item.color.b),
+                             channel(item.color.a)};
+    quad(t.texture, x, y, x + t.width, y + t.height, t.u0, t.v0, t.u1, t.v1, rgba);
+}
+
+void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t stamp) {
+    vertices_.clear();
+    runs_.clear();
+    drawCalls_ = quads_ = 0;
+    for (bool retained : {false, true})
+        for (const DrawItem& item : list.items)
+            if (item.retained == retained) addItem(item, list.scaleX, list.scaleY, stamp);
+    if (vertices_.empty()) return;
+
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(program_);
+    gl::Uniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(),
+                   GL_STREAM_DRAW);
+    for (const Run& run : runs_) {
+        gl::BindTexture(GL_TEXTURE_2D, run.texture);
+        gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
+        ++drawCalls_;
+    }
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+}
+
+}  // namespace updraft::render

@@ -1,0 +1,52 @@
+#pragma once
+// Draws a GUI draw list: pictures stretched into their rectangles and text placed by its
+// alignment, as textured quads batched into one draw per run of the same texture.
+#include <cstdint>
+#include <vector>
+
+#include "engine/gui/draw_list.h"
+#include "engine/platform/sdl/gl_api.h"
+
+namespace updraft::render {
+
+class TextureCache;
+class TextCache;
+
+class GuiRenderer {
+public:
+    GuiRenderer(TextureCache& textures, TextCache& text) : textures_(textures), text_(text) {}
+    ~GuiRenderer();
+    GuiRenderer(const GuiRenderer&) = delete;
+    GuiRenderer& operator=(const GuiRenderer&) = delete;
+
+    [[nodiscard]] bool init();
+    // Draws `list` into a drawable of width x height pixels: the immediate-mode items first,
+    // then the retained ones, each in list order.
+    void draw(const DrawList& list, int width, int height, uint64_t stamp);
+    int drawCalls() const { return drawCalls_; }
+    int quads() const { return quads_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t rgba[4];
+    };
+    struct Run {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
+    void addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp);
+    void quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+              float v1, const uint8_t rgba[4]);
+
+    TextureCache& textures_;
+    TextCache& text_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLint viewportUniform_ = -1;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    int drawCalls_ = 0, quads_ = 0;
+};
+
+}  // namespace updraft::render

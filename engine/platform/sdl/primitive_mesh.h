@@ -1,0 +1,28 @@
+#pragma once
+// The unit shapes a MeshRenderer names (see render_components.h), as triangle lists. Front
+// faces wind counter-clockwise as seen from outside.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace updraft::render {
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    float boundingRadius = 0;  // about the origin, before scaling
+};
+
+// The shape for `kind` ("box", "cylinder", "sphere", "capsule", "torus", "wing"); an unknown
+// kind gives nothing. `radius` and `thickness` shape the torus only.
+MeshData buildPrimitive(const std::string& kind, float radius, float thickness);
+
+}  // namespace updraft::render

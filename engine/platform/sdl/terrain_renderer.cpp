@@ -1,0 +1,267 @@
+#include "engine/platform/sdl/terrain_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "engine/core/heightfield.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/terrain.h"
+
+namespace updraft::render {
+
+namespace {
+
+constexpr int kSide = TerrainRenderer::kChunkCells + 1;  // vertices along a chunk's side
+constexpr int kGridVertices = kSide * kSide;
+
+struct TerrainVertex {
+    float position[3];
+    int8_t normal[4];
+};
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vWorld = aPosition;
+    vNormal = aNormal;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentBody = R"(
+uniform vec3 uColor;
+uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
+in vec3 vWorld;
+in vec3 vNormal;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float height = clamp((vWorld.y - uHeightRange.x) * uHeightRange.y, 0.0, 1.0);
+    // Lush valleys, paler tops, bare rock on steep slopes.
+    vec3 grass = uColor * mix(0.8, 1.2, height);
+    vec3 rock = vec3(0.52, 0.49, 0.44);
+    vec3 albedo = mix(grass, rock, smoothstep(0.8, 0.6, n.y) * 0.75);
+    fragColor = vec4(shade(albedo, n, vWorld), 1.0);
+}
+)";
+
+// Indices of one chunk: its grid of cells, then the skirt down from each edge, seen from both
+// sides.
+std::vector<uint16_t> chunkIndices() {
+    const int n = TerrainRenderer::kChunkCells;
+    std::vector<uint16_t> out;
+    auto grid = [](int c, int r) { return static_cast<uint16_t>(r * kSide + c); };
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            // Counter-clockwise seen from above in the left-handed world.
+            out.insert(out.end(), {grid(c, r), grid(c + 1, r), grid(c + 1, r + 1)});
+            out.insert(out.end(), {grid(c, r), grid(c + 1, r + 1), grid(c, r + 1)});
+        }
+    for (int edge = 0; edge < 4; ++edge) {
+        auto top = [&](int i) {
+            switch (edge) {
+                case 0:
+                    return grid(i, 0);
+                case 1:
+                    return grid(i, n);
+                case 2:
+                    return grid(0, i);
+                default:
+                    return grid(n, i);
+            }
+        };
+        auto bottom = [&](int i) {
+            return static_cast<uint16_t>(kGridVertices + edge * kSide + i);
+        };
+        for (int i = 0; i < n; ++i) {
+            uint16_t a = top(i), b = top(i + 1), c = bottom(i + 1), d = bottom(i);
+            out.insert(out.end(), {a, b, c, a, c, d, a, c, b, a, d, c});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TerrainRenderer::~TerrainRenderer() {
+    for (Field& f : fields_) freeField(f);
+    if (indexBuffer_) gl::DeleteBuffers(1, &indexBuffer_);
+    if (program_) gl::DeleteProgram(program_);
+}
+
+bool TerrainRenderer::init() {
+    std::string fragment = std::string(kLightingGlsl) + kFragmentBody;
+    program_ = gl::buildProgram("terrain", kVertexShader, fragment.c_str());
+    if (!program_) return false;
+    lighting_.locate(program_);
+    colorUniform_ = gl::GetUniformLocation(program_, "uColor");
+    heightRangeUniform_ = gl::GetUniformLocation(program_, "uHeightRange");
+    std::vector<uint16_t> indices = chunkIndices();
+    indexCount_ = static_cast<GLsizei>(indices.size());
+    gl::GenBuffers(1, &indexBuffer_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
+                   GL_STATIC_DRAW);
+    return true;
+}
+
+void TerrainRenderer::freeField(Field& field) {
+    for (Chunk& c : field.chunks) {
+        gl::DeleteVertexArrays(1, &c.vao);
+        gl::DeleteBuffers(1, &c.vbo);
+    }
+    field.chunks.clear();
+}
+
+void TerrainRenderer::releaseGone() {
+    for (auto it = fields_.begin(); it != fields_.end();) {
+        if (!it->owner.get()) {
+            freeField(*it);
+            it = fields_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Builds the chunk at `level` whose first sample is (column, row), and its children; returns its
+// index, or -1 when it lies off the field.
+int TerrainRenderer::build(Field& field, int level, int column, int row) {
+    const Heightfield& h = *field.heights;
+    if (column >= h.columns - 1 || row >= h.rows - 1) return -1;
+    const int step = 1 << level;
+    std::vector<TerrainVertex> vertices(kGridVertices + 4 * kSide);
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    auto sampleAt = [&](int c, int r) {
+        c = std::clamp(c, 0, h.columns - 1);
+        r = std::clamp(r, 0, h.rows - 1);
+        return h.sample(c, r);
+    };
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            // Past the field's edge the samples repeat the edge: those triangles have no area.
+            int c = std::min(column + i * step, h.columns - 1);
+            int r = std::min(row + j * step, h.rows - 1);
+            Vec3 p{h.origin.x + c * h.cellX, h.origin.y + h.sample(c, r), h.origin.z + r * h.cellZ};
+            float dx = (sampleAt(c + 1, r) - sampleAt(c - 1, r)) / (2 * h.cellX);
+            float dz = (sampleAt(c, r + 1) - sampleAt(c, r - 1)) / (2 * h.cellZ);
+            Vec3 n = normalize(Vec3{-dx, 1, -dz});
+            TerrainVertex& v = vertices[j * kSide + i];
+            v = {{p.x, p.y, p.z},
+                 {static_cast<int8_t>(std::lround(n.x * 127)),
+                  static_cast<int8_t>(std::lround(n.y * 127)),
+                  static_cast<int8_t>(std::lround(n.z * 127)), 0}};
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    }
+    // Skirts reach below the largest gap a coarser neighbour can leave.
+    float depth = std::max(hi.y - lo.y, 2.0f * step * field.cell);
+    const int n = kChunkCells;
+    for (int edge = 0; edge < 4; ++edge)
+        for (int i = 0; i < kSide; ++i) {
+            int c = edge == 0 || edge == 1 ? i : (edge == 2 ? 0 : n);
+            int r = edge == 2 || edge == 3 ? i : (edge == 0 ? 0 : n);
+            TerrainVertex v = vertices[r * kSide + c];
+            v.position[1] -= depth;
+            vertices[kGridVertices + edge * kSide + i] = v;
+        }
+
+    Chunk chunk;
+    chunk.level = level;
+    chunk.lo = lo;
+    chunk.hi = hi;
+    gl::GenVertexArrays(1, &chunk.vao);
+    gl::BindVertexArray(chunk.vao);
+    gl::GenBuffers(1, &chunk.vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(TerrainVertex), vertices.data(),
+                   GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, sizeof(TerrainVertex),
+                            reinterpret_cast<void*>(offsetof(TerrainVertex, normal)));
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    gl::BindVertexArray(0);
+
+    int index = static_cast<int>(field.chunks.size());
+    field.chunks.push_back(chunk);
+    if (level > 0) {
+        int half = kChunkCells * step / 2;
+        for (int k = 0; k < 4; ++k) {
+            int child = build(field, level - 1, column + (k % 2) * half, row + (k / 2) * half);
+            field.chunks[index].children[k] = child;
+        }
+    }
+    return index;
+}
+
+void TerrainRenderer::select(const Field& field, int index, const SceneView& view) {
+    const Chunk& chunk = field.chunks[index];
+    if (!view.frustum.boxVisible(chunk.lo, chunk.hi)) return;
+    Vec3 nearest{std::clamp(view.camera.x, chunk.lo.x, chunk.hi.x),
+                 std::clamp(view.camera.y, chunk.lo.y, chunk.hi.y),
+                 std::clamp(view.camera.z, chunk.lo.z, chunk.hi.z)};
+    float dist = distance(view.camera, nearest);
+    float spacing = static_cast<float>(1 << chunk.level) * field.cell;
+    if (chunk.level == 0 || spacing <= kDetailPerDistance * dist) {
+        drawList_.push_back({dist, &chunk});
+        return;
+    }
+    for (int child : chunk.children)
+        if (child >= 0) select(field, child, view);
+}
+
+void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView& view) {
+    auto it = std::find_if(fields_.begin(), fields_.end(),
+                           [&](const Field& f) { return f.owner == owner; });
+    if (it == fields_.end()) {
+        Field field;
+        field.owner = owner;
+        field.heights = &terrain.heights();
+        const Heightfield& h = *field.heights;
+        if (h.columns < 2 || h.rows < 2) return;
+        field.cell = std::max(h.cellX, h.cellZ);
+        auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
+        field.lowest = h.origin.y + *lo;
+        field.highest = h.origin.y + *hi;
+        int level = 0;
+        while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
+        build(field, level, 0, 0);
+        logLine("renderer: terrain " + owner.get()->name() + " in " +
+                std::to_string(field.chunks.size()) + " chunks");
+        fields_.push_back(std::move(field));
+        it = fields_.end() - 1;
+    }
+    const Field& field = *it;
+    if (field.chunks.empty()) return;
+
+    drawList_.clear();
+    select(field, 0, view);
+    // Near chunks first, so the depth test rejects what they hide.
+    std::sort(drawList_.begin(), drawList_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    gl::UseProgram(program_);
+    lighting_.apply(view);
+    gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
+    float range = std::max(field.highest - field.lowest, 1.0f);
+    gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
+    for (const auto& [dist, chunk] : drawList_) {
+        gl::BindVertexArray(chunk->vao);
+        gl::DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+    }
+    gl::BindVertexArray(0);
+    chunksDrawn_ += static_cast<int>(drawList_.size());
+    trianglesDrawn_ += static_cast<int>(drawList_.size()) * indexCount_ / 3;
+}
+
+}  // namespace updraft::render

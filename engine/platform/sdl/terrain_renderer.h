@@ -1,0 +1,67 @@
+#pragma once
+// Draws Terrain components as a quadtree of chunks: every chunk is a 32 x 32 grid of cells, a
+// chunk one level up covers four times the ground at half the detail. Near the camera the
+// tree is walked down to full detail, far away a few coarse chunks cover the land; chunks
+// outside the view are skipped and each chunk's skirt hides the seams between levels.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/platform/sdl/scene_view.h"
+
+namespace updraft {
+class Terrain;
+struct Heightfield;
+}  // namespace updraft
+
+namespace updraft::render {
+
+class TerrainRenderer {
+public:
+    static constexpr int kChunkCells = 32;
+    // A chunk is detailed enough once its vertex spacing is below this share of its distance.
+    static constexpr float kDetailPerDistance = 0.035f;
+
+    TerrainRenderer() = default;
+    ~TerrainRenderer();
+    TerrainRenderer(const TerrainRenderer&) = delete;
+    TerrainRenderer& operator=(const TerrainRenderer&) = delete;
+
+    [[nodiscard]] bool init();
+    // Draws the terrain of `owner` (its chunks are built the first time).
+    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view);
+    // Frees the chunks of terrains whose objects are gone.
+    void releaseGone();
+
+    int chunksDrawn() const { return chunksDrawn_; }
+    int trianglesDrawn() const { return trianglesDrawn_; }
+    void resetStats() { chunksDrawn_ = trianglesDrawn_ = 0; }
+
+private:
+    struct Chunk {
+        GLuint vao = 0, vbo = 0;
+        Vec3 lo, hi;  // bounds in world units
+        int level = 0;
+        int children[4] = {-1, -1, -1, -1};
+    };
+    struct Field {
+        ObjectHandle owner;
+        const Heightfield* heights = nullptr;
+        std::vector<Chunk> chunks;  // [0] is the root
+        float cell = 1;
+        float lowest = 0, highest = 1;
+    };
+    int build(Field& field, int level, int column, int row);
+    void select(const Field& field, int index, const SceneView& view);
+    void freeField(Field& field);
+
+    GLuint program_ = 0, indexBuffer_ = 0;
+    GLsizei indexCount_ = 0;
+    LightingUniforms lighting_;
+    GLint colorUniform_ = -1, heightRangeUniform_ = -1;
+    std::vector<Field> fields_;
+    std::vector<std::pair<float, const Chunk*>> drawList_;
+    int chunksDrawn_ = 0, trianglesDrawn_ = 0;
+};
+
+}  // namespace updraft::render

@@ -1,0 +1,172 @@
+#include "engine/platform/sdl/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl/texture_cache.h"
+
+namespace updraft::render {
+
+namespace {
+constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu";
+constexpr int kPadding = 1;  // clear pixels between strings, so filtering never bleeds
+}  // namespace
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_)
+        if (e.page < 0 && e.image.texture) gl::DeleteTextures(1, &e.image.texture);
+    for (Page& p : pages_) gl::DeleteTextures(1, &p.texture);
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+}
+
+TTF_Font* TextCache::openFont(const std::string& family, bool bold, int pixelSize,
+                              std::string& file) {
+    namespace fs = std::filesystem;
+    std::string name =
+        (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
+    auto known = fontFiles_.find(name);
+    if (known == fontFiles_.end()) {
+        std::string found;
+        std::string fallback = std::string("DejaVuSans") + (bold ? "-Bold" : "");
+        for (const std::string& candidate :
+             {fontsDir_ + "/" + name + ".ttf", std::string(kSystemFonts) + "/" + name + ".ttf",
+              std::string(kSystemFonts) + "/" + fallback + ".ttf"}) {
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec)) {
+                found = candidate;
+                break;
+            }
+        }
+        if (found.empty()) {
+            logLine("renderer: no font file for " + name + " (install fonts-dejavu-core)");
+        } else if (found.find(name + ".ttf") == std::string::npos) {
+            logLine("renderer: no font " + name + "; using " + found);
+        }
+        known = fontFiles_.emplace(name, found).first;
+    }
+    file = known->second;
+    if (file.empty()) return nullptr;
+    auto key = std::pair{file, pixelSize};
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!font) logLine("renderer: cannot open font " + file + ": " + TTF_GetError());
+    fonts_[key] = font;
+    return font;
+}
+
+bool TextCache::place(int width, int height, int& page, int& x, int& y) {
+    if (width > kPageWidth || height > kPageHeight) return false;
+    auto fits = [&](Page& p) {
+        if (p.cursorX + width > kPageWidth) {  // next shelf
+            p.shelfY += p.shelfHeight;
+            p.cursorX = 0;
+            p.shelfHeight = 0;
+        }
+        if (p.shelfY + height > kPageHeight) return false;
+        x = p.cursorX;
+        y = p.shelfY;
+        p.cursorX += width;
+        p.shelfHeight = std::max(p.shelfHeight, height);
+        ++p.live;
+        return true;
+    };
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (pages_[i].live == 0) pages_[i].cursorX = pages_[i].shelfY = pages_[i].shelfHeight = 0;
+        if (fits(pages_[i])) {
+            page = static_cast<int>(i);
+            return true;
+        }
+    }
+    Page fresh;
+    fresh.texture = makeTexture(kPageWidth, kPageHeight, nullptr, false);
+    pages_.push_back(fresh);
+    page = static_cast<int>(pages_.size() - 1);
+    return fits(pages_.back());
+}
+
+const TextImage& TextCache::get(const std::string& font, bool bold, int pixelSize,
+                                const std::string& text, int lineAlign, uint64_t stamp) {
+    if (text.empty() || pixelSize <= 0) return nothing_;
+    std::string file;
+    TTF_Font* ttf = openFont(font, bold, pixelSize, file);
+    if (!ttf) return nothing_;
+    bool multiline = text.find('\n') != std::string::npos;
+    Key key{file, pixelSize, multiline ? lineAlign : 0, text};
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        it->second.lastUsed = stamp;
+        return it->second.image;
+    }
+
+    Entry entry;
+    entry.lastUsed = stamp;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* drawn = nullptr;
+    if (multiline) {
+        TTF_SetFontWrappedAlign(ttf, lineAlign == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                     : lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                      : TTF_WRAPPED_ALIGN_LEFT);
+        drawn = TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), white, 0);
+    } else {
+        drawn = TTF_RenderUTF8_Blended(ttf, text.c_str(), white);
+    }
+    SDL_Surface* rgba =
+        drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (drawn) SDL_FreeSurface(drawn);
+    if (rgba) {
+        int w = rgba->w, h = rgba->h;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * w * 4],
+                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, w * 4);
+        SDL_FreeSurface(rgba);
+        int page = -1, x = 0, y = 0;
+        TextImage& image = entry.image;
+        image.width = w;
+        image.height = h;
+        if (place(w + kPadding, h + kPadding, page, x, y)) {
+            gl::BindTexture(GL_TEXTURE_2D, pages_[page].texture);
+            gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            gl::TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                              pixels.data());
+            image.texture = pages_[page].texture;
+            image.u0 = static_cast<float>(x) / kPageWidth;
+            image.v0 = static_cast<float>(y) / kPageHeight;
+            image.u1 = static_cast<float>(x + w) / kPageWidth;
+            image.v1 = static_cast<float>(y + h) / kPageHeight;
+        } else {  // larger than a page
+            image.texture = makeTexture(w, h, pixels.data(), false);
+            image.u0 = image.v0 = 0;
+            image.u1 = image.v1 = 1;
+        }
+        entry.page = page;
+    } else {
+        logLine(std::string("renderer: cannot draw text: ") + TTF_GetError());
+    }
+    return entries_.emplace(std::move(key), entry).first->second.image;
+}
+
+int TextCache::releaseUsedBefore(uint64_t stamp) {
+    int freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed < stamp) {
+            if (it->second.page >= 0) {
+                --pages_[it->second.page].live;
+            } else if (it->second.image.texture) {
+                gl::DeleteTextures(1, &it->second.image.texture);
+            }
+            it = entries_.erase(it);
+            ++freed;
+        } else {
+            ++it;
+        }
+    }
+    return freed;
+}
+
+}  // namespace updraft::render

@@ -1,0 +1,105 @@
+#include "engine/platform/sdl/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace updraft::render {
+
+GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps) {
+    GLuint id = 0;
+    gl::GenTextures(1, &id);
+    gl::BindTexture(GL_TEXTURE_2D, id);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return id;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [name, e] : entries_)
+        if (!e.missing) gl::DeleteTextures(1, &e.texture.id);
+    if (white_.id) gl::DeleteTextures(1, &white_.id);
+    if (placeholder_.id) gl::DeleteTextures(1, &placeholder_.id);
+}
+
+void TextureCache::init() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t grey[4] = {150, 150, 150, 255};
+    white_ = {makeTexture(1, 1, white, false), 1, 1};
+    placeholder_ = {makeTexture(1, 1, grey, false), 1, 1};
+}
+
+Texture TextureCache::load(const std::string& name, bool& missing) {
+    namespace fs = std::filesystem;
+    missing = true;
+    fs::path base = fs::path(dir_) / name;
+    for (const char* ext : {"", ".png", ".jpg", ".jpeg", ".bmp"}) {
+        fs::path path = base;
+        path += ext;
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) continue;
+        SDL_Surface* loaded = IMG_Load(path.string().c_str());
+        if (!loaded) {
+            logLine("renderer: cannot decode picture " + path.string() + ": " + IMG_GetError());
+            return placeholder_;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return placeholder_;
+        // Rows of the converted surface may be padded: copy them tight.
+        std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
+                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
+        Texture t{makeTexture(rgba->w, rgba->h, pixels.data(), true), rgba->w, rgba->h};
+        SDL_FreeSurface(rgba);
+        missing = false;
+        return t;
+    }
+    if (!reportedMissing_[name]) {
+        reportedMissing_[name] = true;
+        logLine("renderer: no picture " + base.string() + "; drawing a placeholder");
+    }
+    return placeholder_;
+}
+
+const Texture& TextureCache::get(const std::string& name, uint64_t stamp) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        Entry e;
+        e.texture = load(name, e.missing);
+        it = entries_.emplace(name, e).first;
+    }
+    it->second.lastUsed = stamp;
+    return it->second.texture;
+}
+
+int TextureCache::releaseUsedBefore(uint64_t stamp) {
+    int freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed < stamp) {
+            if (!it->second.missing) gl::DeleteTextures(1, &it->second.texture.id);
+            it = entries_.erase(it);
+            ++freed;
+        } else {
+            ++it;
+        }
+    }
+    return freed;
+}
+
+}  // namespace updraft::render

@@ -1,0 +1,51 @@
+#pragma once
+// Pictures under assets/textures, decoded by SDL_image on first use and kept as GL textures
+// until released. A missing picture logs one line and draws as a plain grey placeholder.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform/sdl/gl_api.h"
+
+namespace updraft::render {
+
+struct Texture {
+    GLuint id = 0;
+    int width = 1, height = 1;  // pixels
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(std::string texturesDir) : dir_(std::move(texturesDir)) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Makes the white and placeholder textures; needs a current context.
+    void init();
+    // The picture `name` (a file under the textures folder, the extension optional), marked as
+    // used at `stamp`.
+    const Texture& get(const std::string& name, uint64_t stamp);
+    // A 1 x 1 white texture, for untextured drawing.
+    const Texture& white() const { return white_; }
+    // Frees pictures last used before `stamp`; returns how many.
+    int releaseUsedBefore(uint64_t stamp);
+
+private:
+    struct Entry {
+        Texture texture;
+        uint64_t lastUsed = 0;
+        bool missing = false;
+    };
+    Texture load(const std::string& name, bool& missing);
+
+    std::string dir_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, bool> reportedMissing_;
+    Texture white_, placeholder_;
+};
+
+// An RGBA texture of `width` x `height` from tightly packed pixels (nullptr: left empty).
+GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps);
+
+}  // namespace updraft::render
