@@ -5,6 +5,7 @@
 
 #include "engine/core/core_components.h"
 #include "engine/gui/gui_components.h"
+#include "engine/physics/physics_components.h"
 #include "engine/platform/platform_components.h"
 #include "game/game_components.h"
 
@@ -35,6 +36,7 @@ GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir())
     registerCoreComponents(registry_);
     registerPlatformComponents(registry_);
     registerGuiComponents(registry_);
+    registerPhysicsComponents(registry_);
     registerGameComponents(registry_);
     settings_ = std::make_unique<Settings>(resolveDataDir(cl.dataDir));
     EngineOptions options;
@@ -48,6 +50,8 @@ GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir())
     engine_ = std::make_unique<Engine>(registry_, *settings_, std::move(options));
     engine_->addSystem(gui_);
     engine_->provide<GuiSystem>(&gui_);
+    engine_->addSystem(physics_);
+    engine_->provide<PhysicsWorld>(&physics_);
 }
 
 }  // namespace updraft

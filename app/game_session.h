@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "engine/core/engine.h"
 #include "engine/gui/gui_system.h"
+#include "engine/physics/physics_world.h"
 
 namespace updraft {
 
@@ -16,6 +17,7 @@ public:
     Engine& engine() { return *engine_; }
     Settings& settings() { return *settings_; }
     GuiSystem& gui() { return gui_; }
+    PhysicsWorld& physics() { return physics_; }
     const std::string& assetsDir() const { return assetsDir_; }
 
 private:
@@ -23,6 +25,7 @@ private:
     ComponentRegistry registry_;
     std::unique_ptr<Settings> settings_;
     GuiSystem gui_;  // declared before the engine, so it outlives the frame loop that calls it
+    PhysicsWorld physics_;  // likewise; it also outlives every body and collider
     std::unique_ptr<Engine> engine_;
 };
 
