@@ -39,7 +39,8 @@ struct ColliderImpl {
     // What the shape and pose were built from at the last refresh.
     uint64_t chainKey = 0;
     bool refreshed = false;
-    bool present = false;  // its object is active in the hierarchy and not destroying
+    bool present = false;        // its object is active in the hierarchy and not destroying
+    bool compoundChild = false;  // a solid part of its owner's compound shape
     ShapeDesc desc;
     Vec3 scale{1, 1, 1};
     RigidBody* owner = nullptr;  // the body it belongs to, or none: static

@@ -375,11 +375,11 @@ void PhysicsWorld::Impl::refreshCollider(Collider& collider) {
     bool ownObject = present && c.shape && (d.trigger || !owner);
     bool compoundChild = present && c.shape && !ownObject;
 
-    if (!compoundChild) {
-        if (c.owner && (c.owner != owner || !ownObject)) markDirty(c.owner);
-        // A trigger carried by a body still belongs to it for its callbacks.
-        if (c.owner != owner) markDirty(owner);
-    }
+    // A body's compound changes when a solid collider joins or leaves it; a trigger carried by
+    // a body keeps its own object and only routes its callbacks through the body.
+    if (c.compoundChild && (!compoundChild || owner != c.owner)) markDirty(c.owner);
+    if (compoundChild && (!c.compoundChild || owner != c.owner)) markDirty(owner);
+    c.compoundChild = compoundChild;
     if (!ownObject) removeObjectFromWorld(c);
     if (ownObject) {
         if (!c.object) {
@@ -415,8 +415,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& collider) {
             p = inv * (o.position() - bodyObject.position());
             r = normalize(inv * o.rotation());
         }
-        if (owner != c.owner || !near(p, c.localPosition) || !near(r, c.localRotation)) {
-            markDirty(c.owner);
+        if (!near(p, c.localPosition) || !near(r, c.localRotation)) {
             markDirty(owner);
             c.localPosition = p;
             c.localRotation = r;
@@ -434,7 +433,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& body) {
     b.children.clear();
     for (Collider* collider : colliders) {
         ColliderImpl& c = collider->impl();
-        if (c.owner != &body || !c.present || c.desc.trigger || !c.shape) continue;
+        if (c.owner != &body || !c.compoundChild) continue;
         Vec3 offset = c.localPosition + c.localRotation * scaled(c.desc.center, c.scale);
         compound->addChildShape(transformOf(offset, c.localRotation), c.shape.get());
         b.childShapes.push_back(c.shape);
@@ -630,7 +629,9 @@ void PhysicsWorld::Impl::collectContacts() {
             SceneObject& rb = receiverOf(*b);
             if (&ra == &rb) continue;  // a body's own trigger
             uint32_t ia = a->impl().id, ib = b->impl().id;
-            auto [it, fresh] = pairs.try_emplace(pairKey(ia, ib), Pair{ia, ib, step});
+            // A collider turned into a trigger begins a new kind of touch.
+            uint64_t key = pairKey(ia, ib) | (trigger ? 1ull << 63 : 0);
+            auto [it, fresh] = pairs.try_emplace(key, Pair{ia, ib, step});
             it->second.lastSeen = step;
             if (!fresh) continue;
             events.push_back({ra.handle(), b->object().handle(), trigger});

@@ -106,3 +106,31 @@ TEST(Collider, SizeFollowsTheLossyScale) {
 
 }  // namespace
 }  // namespace updraft::physicstest
+
+namespace updraft::physicstest {
+namespace {
+
+TEST(Collider, BecomingATriggerLeavesTheBodysSolidShape) {
+    PhysicsScene s;
+    SceneObject& floor = s.object("floor", {0, -0.5f, 0});
+    s.box(floor, {10, 1, 10});
+    s.make(floor);
+    SceneObject& crate = s.object("crate", {0, 0.5f, 0});
+    s.body(crate, {.mass = 1});
+    s.record(crate);
+    SceneObject& hull = s.object("hull", {0, 0.5f, 0}, &crate);
+    hull.setLocalPosition({});
+    BoxCollider& box = s.box(hull, {1, 1, 1});
+    s.make(crate);
+    s.step(25);
+    ASSERT_NEAR(crate.position().y, 0.5f, 0.05f);
+    box.isTrigger = true;  // now it only reports: the crate falls through the floor
+    s.step(50);
+    EXPECT_LT(crate.position().y, -2);
+    // Its trigger then entered the floor as it fell.
+    EXPECT_EQ(s.journal,
+              (std::vector<std::string>{"contact crate<-floor", "trigger crate<-floor"}));
+}
+
+}  // namespace
+}  // namespace updraft::physicstest
