@@ -4,7 +4,11 @@
 
 #include "engine/core/log.h"
 #include "engine/gui/gui_system.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/platform/render_components.h"
+#include "game/course/ring.h"
 #include "game/course/run_counters.h"
+#include "game/flight/flight_script.h"
 #include "game/scene_names.h"
 
 namespace updraft {
@@ -16,6 +20,11 @@ bool lookedUp(const SceneObject& o) {
     return std::any_of(kLookedUpNames.begin(), kLookedUpNames.end(), [&](std::string_view n) {
         return o.name() == n || o.tag() == n;
     });
+}
+
+Json rendered(const SceneObject& o) {
+    const MeshRenderer* r = o.getComponent<MeshRenderer>();
+    return r ? Json(r->enabled) : Json(nullptr);
 }
 
 Json objectEntry(const SceneObject& o) {
@@ -31,6 +40,7 @@ Json objectEntry(const SceneObject& o) {
             {"activeInHierarchy", o.activeInHierarchy()},
             {"position", vec(o.position())},
             {"euler", vec(o.euler())},
+            {"rendered", rendered(o)},
             {"components", std::move(components)}};
 }
 
@@ -53,6 +63,61 @@ Json guiEntries(const Engine& engine) {
     return items;
 }
 
+// The player's glider: the first active object with a FlightScript.
+Json gliderEntry(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        const FlightScript* f = o->getComponent<FlightScript>();
+        if (!f) continue;
+        const RigidBody* body = o->getComponent<RigidBody>();
+        return {{"position", vec(o->position())},
+                {"euler", vec(o->euler())},
+                {"velocity", body ? vec(body->velocity()) : Json(nullptr)},
+                {"moveSpeed", f->moveSpeed},
+                {"upDur", f->upDur},
+                {"broken", f->gliderBroken}};
+    }
+    return nullptr;
+}
+
+// The camera that draws: the first active object with a Camera.
+Json cameraEntry(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy() || !o->getComponent<Camera>()) continue;
+        return {{"position", vec(o->position())}, {"euler", vec(o->euler())}};
+    }
+    return nullptr;
+}
+
+Json ringList(const std::vector<ObjectHandle>& rings) {
+    Json list = Json::array();
+    for (ObjectHandle h : rings) {
+        const SceneObject* r = h.get();
+        if (!r) {
+            list.push_back(nullptr);
+            continue;
+        }
+        list.push_back({{"active", r->activeInHierarchy()},
+                        {"rendered", rendered(*r)},
+                        {"position", vec(r->position())},
+                        {"euler", vec(r->euler())}});
+    }
+    return list;
+}
+
+// The course manager's four ring arrays by field name.
+Json ringsEntry(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        const Ring* ring = o->isDestroying() ? nullptr : o->getComponent<Ring>();
+        if (!ring) continue;
+        return {{"RingObj", ringList(ring->RingObj)},
+                {"OutRingObj", ringList(ring->OutRingObj)},
+                {"RingObj1", ringList(ring->RingObj1)},
+                {"OutRingObj1", ringList(ring->OutRingObj1)}};
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Json dumpState(Engine& engine) {
@@ -65,7 +130,7 @@ Json dumpState(Engine& engine) {
     Json objects = Json::array();
     for (const auto& o : engine.objects())
         if (!o->isDestroying() && lookedUp(*o)) objects.push_back(objectEntry(*o));
-    return {{"scene", engine.sceneName()},
+    Json out = {{"scene", engine.sceneName()},
             {"frame", engine.frameCount()},
             {"time", engine.time()},
             {"timeScale", engine.timeScale()},
@@ -74,6 +139,11 @@ Json dumpState(Engine& engine) {
             {"log", logTakeRecent()},
             {"gui", guiEntries(engine)},
             {"objects", std::move(objects)}};
+    // Only what exists in the scene.
+    if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
+    if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
+    if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
+    return out;
 }
 
 }  // namespace updraft

@@ -1,7 +1,17 @@
 #include "game/game_components.h"
 
+#include "game/course/ring.h"
+#include "game/flight/collider1.h"
+#include "game/flight/flight_script.h"
+#include "game/flight/smooth_follow.h"
+
 namespace updraft {
 
-void registerGameComponents(ComponentRegistry& /*registry*/) {}
+void registerGameComponents(ComponentRegistry& registry) {
+    registry.add<Ring>("Ring");
+    registry.add<FlightScript>("FlightScript");
+    registry.add<Collider1>("Collider1");
+    registry.add<SmoothFollow>("SmoothFollow");
+}
 
 }  // namespace updraft

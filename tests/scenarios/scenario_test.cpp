@@ -3,6 +3,8 @@
 //   #expect /json/pointer VALUE        the dumped value equals the JSON VALUE
 //   #expect-near /json/pointer X TOL   a number within TOL of X
 //   #expect-log TEXT                   the dump's log holds the line TEXT
+//   #expect-no-log TEXT                and does not
+//   #expect-distance-xz /a /b D TOL    the horizontal distance of two dumped positions
 //   #expect-exit N                     the run's exit code (default 0)
 //   #expect-stderr TEXT                standard error contains TEXT
 //   #args ...                          more command-line arguments for the run
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@ struct Expectation {
     int dumpIndex;  // -1: before any dump
     std::string kind, pointer, value;
     double tolerance = 0;
+    std::string pointer2;
 };
 
 struct ScriptRun {
@@ -76,10 +80,16 @@ std::vector<ScriptRun> parseScenario(const fs::path& file) {
             run.exitCode = std::stoi(rest);
         } else if (kind == "expect-stderr") {
             run.stderrTexts.push_back(rest);
-        } else if (kind == "expect" || kind == "expect-near" || kind == "expect-log") {
-            Expectation e{number, dumps - 1, kind, "", "", 0};
-            if (kind == "expect-log") {
+        } else if (kind == "expect" || kind == "expect-near" || kind == "expect-log" ||
+                   kind == "expect-no-log" || kind == "expect-distance-xz") {
+            Expectation e{number, dumps - 1, kind, "", "", 0, ""};
+            if (kind == "expect-log" || kind == "expect-no-log") {
                 e.value = rest;
+            } else if (kind == "expect-distance-xz") {
+                std::istringstream parts(rest);
+                double d;
+                parts >> e.pointer >> e.pointer2 >> d >> e.tolerance;
+                e.value = std::to_string(d);
             } else {
                 std::istringstream parts(rest);
                 parts >> e.pointer;
@@ -147,10 +157,18 @@ TEST_P(Scenario, MeetsItsExpectations) {
             ASSERT_GE(e.dumpIndex, 0) << "an expectation before any dump";
             ASSERT_LT(e.dumpIndex, static_cast<int>(dumps.size())) << "the run stopped early: " << err;
             const Json& d = dumps[e.dumpIndex];
-            if (e.kind == "expect-log") {
+            if (e.kind == "expect-log" || e.kind == "expect-no-log") {
                 const Json& log = d["log"];
-                EXPECT_NE(std::find(log.begin(), log.end(), Json(e.value)), log.end())
-                    << "log: " << log.dump();
+                bool found = std::find(log.begin(), log.end(), Json(e.value)) != log.end();
+                EXPECT_EQ(found, e.kind == "expect-log") << e.value << " in log: " << log.dump();
+                continue;
+            }
+            if (e.kind == "expect-distance-xz") {
+                Json::json_pointer pa(e.pointer), pb(e.pointer2);
+                ASSERT_TRUE(d.contains(pa) && d.contains(pb)) << e.pointer << " " << e.pointer2;
+                double dx = d[pa][0].get<double>() - d[pb][0].get<double>();
+                double dz = d[pa][2].get<double>() - d[pb][2].get<double>();
+                EXPECT_NEAR(std::hypot(dx, dz), std::stod(e.value), e.tolerance);
                 continue;
             }
             Json::json_pointer ptr(e.pointer);

@@ -1,0 +1,62 @@
+#pragma once
+// The course manager of a level scene, on the object "RingController": resets the run
+// counters, starts the music, pauses on the back key, counts the run's game time and holds the
+// ring templates and the arrays of placed rings.
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace updraft {
+
+class Ring : public Component {
+public:
+    // Run counters, process-wide; reset by the creation step of every level scene.
+    static inline int index = 0;      // current ring of the course, from 0
+    static inline bool isGO = false;  // the run ended in failure
+    static inline bool isRO = false;  // the stage or course is complete
+    static inline int score = 0;
+    static inline int score1 = 0;   // landing points of the landing mode
+    static inline int GOState = 0;  // game-over reason: 1 crash, 2 too fast, 3 rings first, 4 coins
+
+    bool game_over = false;  // the one-time game-over actions have run
+    std::vector<ObjectHandle> RingObj;      // the 12 inner rings of course 2
+    std::vector<ObjectHandle> OutRingObj;   // the 12 outer rings of course 2
+    std::vector<ObjectHandle> RingObj1;     // the 6 inner rings of course 1
+    std::vector<ObjectHandle> OutRingObj1;  // the 6 outer rings of course 1
+    TemplateRef RingObject;                 // inner ring template
+    TemplateRef outerRing;                  // outer ring template
+    bool isGP = false;                      // paused
+    float distance = 0;                     // glider to target, world units (the HUD's)
+    bool stageComp = false;                 // the last landing stage is complete
+    bool nextGUI = false;                   // the next-stage or next-course screen is up
+    ObjectHandle ads_;                      // the object "ads", once found
+
+    static void describe(TypeBuilder<Ring>& t);
+    void onCreate() override;
+    void onFrame() override;
+
+    // Lays out the ring course of "innerLevel": copies of the templates at the course's poses,
+    // every ring but the first deactivated, the first one blinking.
+    void PlaceRings();
+    // The current ring was passed: hide it (and its outer ring) and make the next one current.
+    void nextRing();
+    // Starts the blink sequence of `ring` by the shared phase selector.
+    void blinker(ObjectHandle ring);
+    // Timed tasks of the blink sequence, on game time: hide after 0.3 s / show after 0.3 s.
+    Task blink(ObjectHandle ring);
+    Task blinkOn(ObjectHandle ring);
+
+private:
+    void placeCourse(int course, const TemplateRef& templ, std::vector<ObjectHandle>& rings);
+    static void setActive(ObjectHandle ring, bool active);
+
+    float native_width = 1280;
+    float native_height = 800;
+    int state = 0;  // blink phase selector
+    int mode = 1;   // nothing reads it: the stored "mode" governs
+    float durationR = 0;  // seconds toward the next whole minute
+    float totSec = 0;     // game seconds since the scene started
+    float minutes = 0;
+};
+
+}  // namespace updraft

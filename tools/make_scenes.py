@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""Generates the level scenes and their templates reproducibly.
+
+    python3 tools/make_scenes.py    # writes assets/scenes/{GamePlay,City}.json, assets/templates/*
+
+The layouts the game code relies on (ring poses, launch points, target poses) live in the
+code; this tool builds the world around them: terrain, scenery, coin trails and targets.
+"""
+import json
+import math
+import random
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SCENES = ROOT / "assets" / "scenes"
+TEMPLATES = ROOT / "assets" / "templates"
+
+
+def obj(name, position=(0, 0, 0), euler=None, scale=None, tag=None, components=(), children=(),
+        active=True):
+    o = {"name": name, "position": [round(v, 4) for v in position]}
+    if euler is not None:
+        o["euler"] = [round(v, 4) for v in euler]
+    if scale is not None:
+        o["scale"] = [round(v, 4) for v in scale]
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def mesh(kind, color, **extra):
+    c = {"type": "MeshRenderer", "mesh": kind, "color": list(color)}
+    c.update(extra)
+    return c
+
+
+def box_collider(size=(1, 1, 1), trigger=False):
+    c = {"type": "BoxCollider", "size": list(size)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+# --- Templates -------------------------------------------------------------------------------
+
+GLIDER_RED = (0.86, 0.18, 0.16)
+FRAME_GREY = (0.25, 0.25, 0.28)
+PILOT_BLUE = (0.15, 0.3, 0.7)
+
+
+def glider():
+    """The hang glider: wing, frame, pilot (child 2) and the hidden wreck (child 3)."""
+    wing = obj("wing", (0, 0, 0), scale=(4.6, 1, 2.4), components=[mesh("wing", GLIDER_RED)])
+    frame = obj("frame", (0, -0.45, -0.1), children=[
+        obj("keel", (0, 0.4, 0), scale=(0.06, 0.06, 2.2), components=[mesh("box", FRAME_GREY)]),
+        obj("left strut", (-0.35, -0.05, 0.1), euler=(0, 0, -20), scale=(0.05, 0.9, 0.05),
+            components=[mesh("cylinder", FRAME_GREY)]),
+        obj("right strut", (0.35, -0.05, 0.1), euler=(0, 0, 20), scale=(0.05, 0.9, 0.05),
+            components=[mesh("cylinder", FRAME_GREY)]),
+        obj("bar", (0, -0.5, 0.1), euler=(0, 0, 90), scale=(0.05, 0.95, 0.05),
+            components=[mesh("cylinder", FRAME_GREY)]),
+    ])
+    pilot = obj("pilot", (0, -0.85, -0.25), euler=(90, 0, 0), scale=(0.32, 0.42, 0.32),
+                tag="Survivor", components=[mesh("capsule", PILOT_BLUE),
+                                            {"type": "Animator", "clip": "hang"}])
+    piece = lambda name, pos, euler, scale, kind, color: obj(
+        name, pos, euler=euler, scale=scale,
+        components=[mesh(kind, color),
+                    {"type": "RigidBody", "mass": 0.5, "drag": 0.4, "angularDrag": 0.5},
+                    box_collider()])
+    wreck = obj("wreck", (0, 0, 0), active=False, children=[
+        piece("wreck left wing", (-1.4, 0.3, -0.3), (0, -15, 25), (2.2, 0.05, 1.4), "box",
+              GLIDER_RED),
+        piece("wreck right wing", (1.4, 0.3, -0.3), (0, 15, -25), (2.2, 0.05, 1.4), "box",
+              GLIDER_RED),
+        piece("wreck keel", (0, 0.6, 0.3), (10, 0, 0), (0.06, 0.06, 2.2), "box", FRAME_GREY),
+        obj("pilot body", (0, -1.3, -0.4), euler=(70, 0, 10), scale=(0.32, 0.42, 0.32),
+            tag="ragdoll",
+            components=[mesh("capsule", PILOT_BLUE),
+                        {"type": "RigidBody", "mass": 1, "drag": 0.2, "angularDrag": 0.5},
+                        {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
+    ])
+    return obj("glider", tag="glider", components=[
+        {"type": "RigidBody", "mass": 4, "drag": 0, "angularDrag": 3, "useGravity": True},
+        box_collider((3.8, 1.2, 1.8)) | {"center": [0, -0.4, -0.1]},
+        {"type": "AudioSource", "loop": False},
+        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 7},
+        {"type": "Collider1", "ringSound": "coin.wav", "landSound": "land.wav"},
+    ], children=[wing, frame, pilot, wreck])
+
+
+def ring_rim(prefix, radius, tube, parts):
+    """Solid boxes around a ring's opening, in the ring's x-y plane."""
+    rim = []
+    length = 2 * math.pi * radius / parts * 1.05
+    for i in range(parts):
+        a = 2 * math.pi * i / parts
+        rim.append(obj(f"{prefix} {i + 1}", (radius * math.cos(a), radius * math.sin(a), 0),
+                       euler=(0, 0, math.degrees(a) + 90),
+                       components=[box_collider((length, tube * 2, tube * 2))]))
+    return rim
+
+
+def inner_ring():
+    # The root carries the renderer that blinks; one pass zone fills the opening.
+    radius, tube = 6.0, 0.5
+    return obj("Ring", components=[mesh("torus", (1.0, 0.62, 0.1), radius=radius,
+                                        thickness=tube)],
+               children=ring_rim("Ring rim", radius, tube, 16) + [
+                   obj("Col pass zone", components=[box_collider((7.6, 7.6, 0.8), True)])])
+
+
+def outer_ring():
+    radius, tube = 10.0, 0.6
+    return obj("Outer ring", children=[
+        obj("Outer ring look", components=[mesh("torus", (0.2, 0.75, 0.95), radius=radius,
+                                                 thickness=tube)])
+    ] + ring_rim("Outer rim", radius, tube, 24))
+
+
+CIRCLE_COLORS = [(0.95, 0.85, 0.15), (0.95, 0.35, 0.15), (0.95, 0.95, 0.95), (0.2, 0.45, 0.9)]
+
+
+def landing_pad(name, tag="target"):
+    """A pad whose scoring parts are "circle 1" (centre) to "circle 4" (outer band)."""
+    children = [obj("target base", (0, -1.6, 0), scale=(19.4, 3.2, 19.4),
+                    components=[mesh("cylinder", (0.45, 0.45, 0.45)),
+                                {"type": "CylinderCollider", "radius": 0.5, "height": 1}])]
+    for i, r in enumerate([3.0, 5.5, 8.0, 10.5]):
+        n = i + 1
+        top = 0.7 - 0.1 * i
+        children.append(obj(f"circle {n}", (0, top / 2, 0), scale=(r * 2, top, r * 2),
+                            components=[mesh("cylinder", CIRCLE_COLORS[i]),
+                                        {"type": "CylinderCollider", "radius": 0.5,
+                                         "height": 1}]))
+    return obj(name, tag=tag, children=children)
+
+
+def coin(name, position):
+    return obj(name, position, euler=(90, 0, 0), scale=(1.6, 0.25, 1.6),
+               components=[mesh("cylinder", (1.0, 0.82, 0.1)),
+                           {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}])
+
+
+def tree(name, x, y, z, rnd):
+    h = rnd.uniform(5, 9)
+    return obj(name, (x, y, z), children=[
+        obj("trunk", (0, h / 2, 0), scale=(0.6, h, 0.6),
+            components=[mesh("cylinder", (0.4, 0.27, 0.15)),
+                        {"type": "CylinderCollider", "radius": 0.5, "height": 1}]),
+        obj("crown", (0, h + 1.5, 0), scale=(4.5, 5, 4.5),
+            components=[mesh("sphere", (0.16, 0.45 + rnd.uniform(-0.08, 0.08), 0.18))]),
+    ])
+
+
+# --- Shared scene parts ----------------------------------------------------------------------
+
+def camera():
+    return obj("Main Camera", (0, 60, 0), components=[
+        {"type": "Camera", "fieldOfView": 60, "nearPlane": 0.3, "farPlane": 2500},
+        {"type": "SmoothFollow", "distance": 3.5, "height": 1.7, "heightDamping": 2,
+         "rotationDamping": 3},
+    ])
+
+
+def environment(fog_end):
+    return obj("Environment", components=[{
+        "type": "Environment", "skyTop": [0.22, 0.45, 0.85], "skyHorizon": [0.75, 0.86, 0.96],
+        "lightDirection": [-0.45, -1.0, 0.35], "fog": True, "fogColor": [0.75, 0.86, 0.96],
+        "fogStart": 250, "fogEnd": fog_end}])
+
+
+def ring_controller():
+    return obj("RingController", components=[
+        {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
+        {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"},
+    ])
+
+
+def glider_copy(position, euler):
+    return {"template": "glider", "position": list(position), "euler": list(euler),
+            "fields": {"FlightScript": {"CameraObj": "Main Camera"},
+                       "Collider1": {"targetObj": "landing_target"}}}
+
+
+# --- GamePlay: the ring courses -------------------------------------------------------------
+
+RING_TARGETS = [(43.52, 52.66, 201.25), (221.81, 48.37, 48.52)]
+
+
+def gameplay():
+    rnd = random.Random(11)
+    terrain = obj("Ground", (-600, 12, -400), components=[
+        {"type": "Terrain", "size": [1500, 12, 1000], "resolution": 257, "seed": 5,
+         "featureSize": 220, "roughness": 0.5, "color": [0.36, 0.56, 0.27],
+         "flats": [[x, y - 0.6, z] for x, y, z in RING_TARGETS], "flatRadius": 14},
+        {"type": "TerrainCollider"},
+    ])
+    objects = [environment(1600), terrain, ring_controller(), camera(),
+               glider_copy((215, 62, 84), (0, 268, 0))]
+    # Trees around the courses, kept clear of the flight paths and the target plateaus.
+    trees = []
+    ground = 12
+    for i in range(160):
+        x, z = rnd.uniform(-250, 480), rnd.uniform(-200, 420)
+        if -20 < x < 250 and -20 < z < 240:
+            continue  # the courses' air and ground
+        trees.append(tree(f"tree {i}", x, ground, z, rnd))
+    objects.append(obj("trees", children=trees))
+    # Distant hills closing the horizon.
+    hills = []
+    for i in range(14):
+        a = 2 * math.pi * i / 14 + rnd.uniform(-0.1, 0.1)
+        d = rnd.uniform(520, 640)
+        s = rnd.uniform(180, 320)
+        hills.append(obj(f"far hill {i}", (115 + d * math.cos(a), ground - s * 0.25,
+                                            110 + d * math.sin(a)), scale=(s * 1.6, s * 0.8, s),
+                         components=[mesh("sphere", (0.33, 0.5, 0.3))]))
+    objects.append(obj("hills", children=hills))
+    return {"objects": objects}
+
+
+# --- City: the landing stages ---------------------------------------------------------------
+
+LAUNCHES = [((954.06, 375.97, 558.75), 271.96), ((-338.45, 330.33, 559.55), 214.3136),
+            ((-445.03, 330, 409), 141.8969)]
+CITY_GROUND = 270.0
+
+
+def heading(deg):
+    r = math.radians(deg)
+    return math.sin(r), math.cos(r)
+
+
+def city():
+    rnd = random.Random(23)
+    stage_targets = []
+    distances = [520, 330, 330]
+    for (pos, yaw), dist in zip(LAUNCHES, distances):
+        dx, dz = heading(yaw)
+        stage_targets.append((pos[0] + dx * dist, CITY_GROUND + 0.4, pos[2] + dz * dist))
+    terrain = obj("City ground", (-700, CITY_GROUND, 100), components=[
+        {"type": "Terrain", "size": [1800, 10, 800], "resolution": 257, "seed": 9,
+         "featureSize": 260, "roughness": 0.45, "color": [0.42, 0.55, 0.3],
+         "flats": [[x, CITY_GROUND, z] for x, _, z in stage_targets], "flatRadius": 40},
+        {"type": "TerrainCollider"},
+    ])
+    objects = [environment(1500), terrain, ring_controller(), camera(),
+               obj("central", (250, CITY_GROUND, 450), tag="central"),
+               glider_copy(LAUNCHES[0][0], (0, LAUNCHES[0][1], 0))]
+    # A tower under each launch point; the glider starts just above its roof.
+    towers = []
+    for i, (pos, yaw) in enumerate(LAUNCHES):
+        h = pos[1] - 3 - CITY_GROUND
+        towers.append(obj(f"launch tower {i + 1}", (pos[0], CITY_GROUND + h / 2 - 2, pos[2]),
+                          scale=(14, h + 4, 14),
+                          components=[mesh("box", (0.62, 0.6, 0.58)), box_collider()]))
+    objects.append(obj("launch towers", children=towers))
+
+    # Coin trails from each launch toward its target, weaving gently.
+    counts = [40, 22, 40]
+    for stage, ((pos, yaw), target, count) in enumerate(zip(LAUNCHES, stage_targets, counts)):
+        coins = []
+        start = (pos[0], pos[1] - 4, pos[2])
+        end = (target[0], target[1] + 10, target[2])
+        dx, dz = heading(yaw)
+        for k in range(count):
+            t = 0.08 + 0.82 * k / (count - 1)
+            side = 6 * math.sin(t * 9)
+            p = (start[0] + (end[0] - start[0]) * t + dz * side,
+                 start[1] + (end[1] - start[1]) * t,
+                 start[2] + (end[2] - start[2]) * t - dx * side)
+            coins.append(coin(f"Coin {stage + 1}-{k + 1}", p))
+        objects.append(obj(f"coin trail {stage + 1}", tag=f"coins{stage + 1}", children=coins))
+    for i, t in enumerate(stage_targets):
+        objects.append(landing_pad(f"Target{i + 1}") | {"position": [round(v, 3) for v in t]})
+
+    # City blocks, kept out of the glide corridors and off the targets.
+    def near_corridor(x, z, margin):
+        for (pos, _), t in zip(LAUNCHES, stage_targets):
+            ax, az, bx, bz = pos[0], pos[2], t[0], t[2]
+            vx, vz = bx - ax, bz - az
+            u = max(0.0, min(1.0, ((x - ax) * vx + (z - az) * vz) / (vx * vx + vz * vz)))
+            if math.hypot(x - (ax + vx * u), z - (az + vz * u)) < margin:
+                return True
+            if math.hypot(x - t[0], z - t[2]) < 60:
+                return True
+        return False
+
+    buildings = []
+    n = 0
+    for gx in range(-560, 1000, 48):
+        for gz in range(160, 860, 48):
+            if rnd.random() < 0.35:
+                continue
+            x, z = gx + rnd.uniform(-8, 8), gz + rnd.uniform(-8, 8)
+            w, d = rnd.uniform(14, 30), rnd.uniform(14, 30)
+            if near_corridor(x, z, 28 + max(w, d) / 2):
+                continue
+            h = rnd.choice([rnd.uniform(12, 30), rnd.uniform(25, 60), rnd.uniform(40, 85)])
+            shade = rnd.uniform(0.5, 0.8)
+            n += 1
+            buildings.append(obj(f"building {n}", (x, CITY_GROUND + h / 2 - 1, z),
+                                 scale=(w, h + 2, d),
+                                 components=[mesh("box", (shade, shade * 0.97, shade * 0.92)),
+                                             box_collider()]))
+    objects.append(obj("city blocks", children=buildings))
+    return {"objects": objects}
+
+
+if __name__ == "__main__":
+    write(TEMPLATES / "glider.json", glider())
+    write(TEMPLATES / "inner_ring.json", inner_ring())
+    write(TEMPLATES / "outer_ring.json", outer_ring())
+    write(TEMPLATES / "landing_target.json", landing_pad("landing target"))
+    write(SCENES / "GamePlay.json", gameplay())
+    write(SCENES / "City.json", city())
+    print("wrote the level scenes and templates")
