@@ -61,17 +61,17 @@ PILOT_BLUE = (0.15, 0.3, 0.7)
 
 def glider():
     """The hang glider: wing, frame, pilot (child 2) and the hidden wreck (child 3)."""
-    wing = obj("wing", (0, 0, 0), scale=(4.6, 1, 2.4), components=[mesh("wing", GLIDER_RED)])
-    frame = obj("frame", (0, -0.45, -0.1), children=[
-        obj("keel", (0, 0.4, 0), scale=(0.06, 0.06, 2.2), components=[mesh("box", FRAME_GREY)]),
-        obj("left strut", (-0.35, -0.05, 0.1), euler=(0, 0, -20), scale=(0.05, 0.9, 0.05),
+    wing = obj("wing", (0, 0, 0), scale=(2.8, 1, 1.5), components=[mesh("wing", GLIDER_RED)])
+    frame = obj("frame", (0, -0.3, -0.05), children=[
+        obj("keel", (0, 0.28, 0), scale=(0.04, 0.04, 1.4), components=[mesh("box", FRAME_GREY)]),
+        obj("left strut", (-0.22, -0.03, 0.05), euler=(0, 0, -20), scale=(0.03, 0.6, 0.03),
             components=[mesh("cylinder", FRAME_GREY)]),
-        obj("right strut", (0.35, -0.05, 0.1), euler=(0, 0, 20), scale=(0.05, 0.9, 0.05),
+        obj("right strut", (0.22, -0.03, 0.05), euler=(0, 0, 20), scale=(0.03, 0.6, 0.03),
             components=[mesh("cylinder", FRAME_GREY)]),
-        obj("bar", (0, -0.5, 0.1), euler=(0, 0, 90), scale=(0.05, 0.95, 0.05),
+        obj("bar", (0, -0.33, 0.05), euler=(0, 0, 90), scale=(0.03, 0.62, 0.03),
             components=[mesh("cylinder", FRAME_GREY)]),
     ])
-    pilot = obj("pilot", (0, -0.85, -0.25), euler=(90, 0, 0), scale=(0.32, 0.42, 0.32),
+    pilot = obj("pilot", (0, -0.55, -0.15), euler=(90, 0, 0), scale=(0.2, 0.27, 0.2),
                 tag="Survivor", components=[mesh("capsule", PILOT_BLUE),
                                             {"type": "Animator", "clip": "hang"}])
     piece = lambda name, pos, euler, scale, kind, color: obj(
@@ -80,22 +80,26 @@ def glider():
                     {"type": "RigidBody", "mass": 0.5, "drag": 0.4, "angularDrag": 0.5},
                     box_collider()])
     wreck = obj("wreck", (0, 0, 0), active=False, children=[
-        piece("wreck left wing", (-1.4, 0.3, -0.3), (0, -15, 25), (2.2, 0.05, 1.4), "box",
+        piece("wreck left wing", (-0.9, 0.25, -0.2), (0, -15, 25), (1.4, 0.04, 0.9), "box",
               GLIDER_RED),
-        piece("wreck right wing", (1.4, 0.3, -0.3), (0, 15, -25), (2.2, 0.05, 1.4), "box",
+        piece("wreck right wing", (0.9, 0.25, -0.2), (0, 15, -25), (1.4, 0.04, 0.9), "box",
               GLIDER_RED),
-        piece("wreck keel", (0, 0.6, 0.3), (10, 0, 0), (0.06, 0.06, 2.2), "box", FRAME_GREY),
-        obj("pilot body", (0, -1.3, -0.4), euler=(70, 0, 10), scale=(0.32, 0.42, 0.32),
+        piece("wreck keel", (0, 0.45, 0.2), (10, 0, 0), (0.04, 0.04, 1.4), "box", FRAME_GREY),
+        obj("pilot body", (0, -0.9, -0.3), euler=(70, 0, 10), scale=(0.2, 0.27, 0.2),
             tag="ragdoll",
             components=[mesh("capsule", PILOT_BLUE),
                         {"type": "RigidBody", "mass": 1, "drag": 0.2, "angularDrag": 0.5},
                         {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
     ])
+    # Mass 4 with the engine's gravity: the steady sink is (200 / 4 + 9.81) x 0.02 = 1.2
+    # units a second at about 10 forward, a glide of 8 to 1. The angular drag and rotSpeed set
+    # the turn rate (about 25 degrees a second at full tilt) and keep a full pitch input near
+    # 35 degrees against the self-levelling.
     return obj("glider", tag="glider", components=[
         {"type": "RigidBody", "mass": 4, "drag": 0, "angularDrag": 3, "useGravity": True},
-        box_collider((3.8, 1.2, 1.8)) | {"center": [0, -0.4, -0.1]},
+        box_collider((2.4, 0.8, 1.2)) | {"center": [0, -0.25, -0.05]},
         {"type": "AudioSource", "loop": False},
-        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 7},
+        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 3},
         {"type": "Collider1", "ringSound": "coin.wav", "landSound": "land.wav"},
     ], children=[wing, frame, pilot, wreck])
 
