@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/gui/gui_system.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/render_components.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
@@ -34,6 +35,8 @@ Json objectEntry(const SceneObject& o) {
         for (const FieldInfo& f : c->type().fields) fields[f.name] = f.write(*c);
         components[c->type().name] = std::move(fields);
     }
+    Json children = Json::array();
+    for (const SceneObject* c : o.children()) children.push_back(c->name());
     return {{"name", o.name()},
             {"tag", o.tag()},
             {"activeSelf", o.activeSelf()},
@@ -41,6 +44,7 @@ Json objectEntry(const SceneObject& o) {
             {"position", vec(o.position())},
             {"euler", vec(o.euler())},
             {"rendered", rendered(o)},
+            {"children", std::move(children)},
             {"components", std::move(components)}};
 }
 
@@ -143,6 +147,7 @@ Json dumpState(Engine& engine) {
     if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
+    if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
+#include "engine/platform/headless/recording_audio.h"
 
 using namespace updraft;
 
@@ -14,6 +15,10 @@ namespace {
 
 int runHeadless(const CommandLine& cl) {
     GameSession session(cl);
+    // No sound device: the clips a run plays are recorded for the dump.
+    RecordingAudioOutput audio;
+    session.engine().provide<AudioOutput>(&audio);
+    session.engine().provide<RecordingAudioOutput>(&audio);
     ScenarioRunner runner(session, std::cout);
     int code;
     if (cl.script == "-") {
