@@ -14,7 +14,9 @@ void RecordingAudioOutput::play(ObjectHandle object, const std::string& clip, bo
     playing_[key(object)] = clip;
 }
 
-void RecordingAudioOutput::stop(ObjectHandle object) { playing_.erase(key(object)); }
+void RecordingAudioOutput::stop(ObjectHandle object) {
+    playing_.erase(key(object));
+}
 
 bool RecordingAudioOutput::isPlaying(ObjectHandle object) const {
     return playing_.count(key(object)) > 0;
