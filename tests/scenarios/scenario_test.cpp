@@ -5,6 +5,7 @@
 //   #expect-log TEXT                   the dump's log holds the line TEXT
 //   #expect-no-log TEXT                and does not
 //   #expect-distance-xz /a /b D TOL    the horizontal distance of two dumped positions
+//   #expect-same /json/pointer         bit for bit the value of the same dump of the run before
 //   #expect-exit N                     the run's exit code (default 0)
 //   #expect-stderr TEXT                standard error contains TEXT
 //   #args ...                          more command-line arguments for the run
@@ -81,7 +82,8 @@ std::vector<ScriptRun> parseScenario(const fs::path& file) {
         } else if (kind == "expect-stderr") {
             run.stderrTexts.push_back(rest);
         } else if (kind == "expect" || kind == "expect-near" || kind == "expect-log" ||
-                   kind == "expect-no-log" || kind == "expect-distance-xz") {
+                   kind == "expect-no-log" || kind == "expect-distance-xz" ||
+                   kind == "expect-same") {
             Expectation e{number, dumps - 1, kind, "", "", 0, ""};
             if (kind == "expect-log" || kind == "expect-no-log") {
                 e.value = rest;
@@ -125,6 +127,7 @@ TEST_P(Scenario, MeetsItsExpectations) {
     fs::remove_all(work);
     fs::create_directories(work / "data");
     std::vector<ScriptRun> runs = parseScenario(file);
+    std::vector<Json> previousDumps;
     for (size_t r = 0; r < runs.size(); ++r) {
         const ScriptRun& run = runs[r];
         SCOPED_TRACE("run " + std::to_string(r + 1) + " of " + file.filename().string());
@@ -173,13 +176,21 @@ TEST_P(Scenario, MeetsItsExpectations) {
             }
             Json::json_pointer ptr(e.pointer);
             ASSERT_TRUE(d.contains(ptr)) << e.pointer << " missing in " << d.dump().substr(0, 2000);
-            if (e.kind == "expect") {
+            if (e.kind == "expect-same") {
+                ASSERT_LT(e.dumpIndex, static_cast<int>(previousDumps.size()))
+                    << "no such dump in the run before";
+                const Json& before = previousDumps[e.dumpIndex];
+                ASSERT_TRUE(before.contains(ptr)) << e.pointer << " missing in the run before";
+                // Doubles compare exactly: the dump prints each float's shortest exact form.
+                EXPECT_EQ(d[ptr], before[ptr]) << e.pointer;
+            } else if (e.kind == "expect") {
                 EXPECT_EQ(d[ptr], Json::parse(e.value)) << e.pointer;
             } else {
                 ASSERT_TRUE(d[ptr].is_number()) << e.pointer;
                 EXPECT_NEAR(d[ptr].get<double>(), std::stod(e.value), e.tolerance) << e.pointer;
             }
         }
+        previousDumps = std::move(dumps);
     }
     fs::remove_all(work);
 }
