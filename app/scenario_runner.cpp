@@ -33,6 +33,7 @@ void ScenarioRunner::runFrames(long count) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < count; ++i) {
+        if (autopilotOn_) device_.setTilt(autopilot_.tilt(engine));
         engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds, render_);
         if (afterFrame_) afterFrame_();
     }
@@ -124,7 +125,9 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!(in >> mode) || (mode != "on" && mode != "off"))
             return error = "autopilot needs on or off", false;
         if (!noExtra()) return false;
-        return error = "this build has no autopilot", false;
+        autopilotOn_ = mode == "on";
+        if (!autopilotOn_) device_.setTilt({});
+        return true;
     }
     if (verb == "dump") {
         if (!noExtra()) return false;

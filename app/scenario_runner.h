@@ -10,6 +10,7 @@
 
 #include "app/game_session.h"
 #include "engine/platform/headless/headless_device.h"
+#include "game/flight/autopilot.h"
 
 namespace updraft {
 
@@ -38,6 +39,8 @@ private:
     GameSession& session_;
     std::ostream& out_;
     HeadlessDevice device_;
+    Autopilot autopilot_;
+    bool autopilotOn_ = false;
     std::function<void()> render_, afterFrame_;
     uint64_t framesRun_ = 0;
     double frameSeconds_ = 0;

@@ -91,15 +91,16 @@ def glider():
                         {"type": "RigidBody", "mass": 1, "drag": 0.2, "angularDrag": 0.5},
                         {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
     ])
-    # Mass 4 with the engine's gravity: the steady sink is (200 / 4 + 9.81) x 0.02 = 1.2
-    # units a second at about 10 forward, a glide of 8 to 1. The angular drag and rotSpeed set
-    # the turn rate (about 25 degrees a second at full tilt) and keep a full pitch input near
-    # 35 degrees against the self-levelling.
+    # Mass 8 with the engine's gravity: the steady sink is (200 / 8 + 9.81) x 0.02 = 0.7
+    # units a second at about 10 forward, a glide of 14 to 1, and a gentle climb of over one
+    # unit a second just short of the pressure limit. The angular drag and rotSpeed (which
+    # scales with the mass) set the turn rate, about 25 degrees a second at full tilt, and
+    # keep a full pitch input near 40 degrees against the self-levelling.
     return obj("glider", tag="glider", components=[
-        {"type": "RigidBody", "mass": 4, "drag": 0, "angularDrag": 3, "useGravity": True},
+        {"type": "RigidBody", "mass": 8, "drag": 0, "angularDrag": 3, "useGravity": True},
         box_collider((2.4, 0.8, 1.2)) | {"center": [0, -0.25, -0.05]},
         {"type": "AudioSource", "loop": False},
-        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 3},
+        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 6},
         {"type": "Collider1", "ringSound": "coin.wav", "landSound": "land.wav"},
     ], children=[wing, frame, pilot, wreck])
 
@@ -118,15 +119,15 @@ def ring_rim(prefix, radius, tube, parts):
 
 def inner_ring():
     # The root carries the renderer that blinks; one pass zone fills the opening.
-    radius, tube = 6.0, 0.5
+    radius, tube = 7.5, 0.5
     return obj("Ring", components=[mesh("torus", (1.0, 0.62, 0.1), radius=radius,
                                         thickness=tube)],
-               children=ring_rim("Ring rim", radius, tube, 16) + [
-                   obj("Col pass zone", components=[box_collider((7.6, 7.6, 0.8), True)])])
+               children=ring_rim("Ring rim", radius, tube, 20) + [
+                   obj("Col pass zone", components=[box_collider((9.6, 9.6, 0.8), True)])])
 
 
 def outer_ring():
-    radius, tube = 10.0, 0.6
+    radius, tube = 12.0, 0.6
     return obj("Outer ring", children=[
         obj("Outer ring look", components=[mesh("torus", (0.2, 0.75, 0.95), radius=radius,
                                                  thickness=tube)])
@@ -138,7 +139,8 @@ CIRCLE_COLORS = [(0.95, 0.85, 0.15), (0.95, 0.35, 0.15), (0.95, 0.95, 0.95), (0.
 
 def landing_pad(name, tag="target"):
     """A pad whose scoring parts are "circle 1" (centre) to "circle 4" (outer band)."""
-    children = [obj("target base", (0, -1.6, 0), scale=(19.4, 3.2, 19.4),
+    # The base reaches well below the pad, so a tilted pad on level ground has no gap under it.
+    children = [obj("target base", (0, -3.0, 0), scale=(19.4, 6.0, 19.4),
                     components=[mesh("cylinder", (0.45, 0.45, 0.45)),
                                 {"type": "CylinderCollider", "radius": 0.5, "height": 1}])]
     for i, r in enumerate([3.0, 5.5, 8.0, 10.5]):
@@ -208,7 +210,8 @@ def gameplay():
     terrain = obj("Ground", (-600, 12, -400), components=[
         {"type": "Terrain", "size": [1500, 12, 1000], "resolution": 257, "seed": 5,
          "featureSize": 220, "roughness": 0.5, "color": [0.36, 0.56, 0.27],
-         "flats": [[x, y - 0.6, z] for x, y, z in RING_TARGETS], "flatRadius": 14},
+         # The pads are tilted about ten degrees: level the ground below their lowest edge.
+         "flats": [[x, y - 2.4, z] for x, y, z in RING_TARGETS], "flatRadius": 14},
         {"type": "TerrainCollider"},
     ])
     objects = [environment(1600), terrain, ring_controller(), camera(),
@@ -263,9 +266,10 @@ def city():
     objects = [environment(1500), terrain, ring_controller(), camera(),
                obj("central", (250, CITY_GROUND, 450), tag="central"),
                glider_copy(LAUNCHES[0][0], (0, LAUNCHES[0][1], 0))]
-    # A tower under each launch point; the glider starts just above its roof.
+    # A tower under the first two launch points; the glider starts just above its roof. The
+    # third launch point floats: a tower there would stand in stage 2's glide.
     towers = []
-    for i, (pos, yaw) in enumerate(LAUNCHES):
+    for i, (pos, yaw) in enumerate(LAUNCHES[:2]):
         h = pos[1] - 3 - CITY_GROUND
         towers.append(obj(f"launch tower {i + 1}", (pos[0], CITY_GROUND + h / 2 - 2, pos[2]),
                           scale=(14, h + 4, 14),

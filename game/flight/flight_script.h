@@ -34,6 +34,11 @@ public:
 
     float axisH() const { return GetAxisH; }
     float axisV() const { return GetAxisV; }
+    // The reading taken as neutral tilt at scene start, in g.
+    Vec3 neutralTilt() const { return zeroAc; }
+    // Tilt in g that saturates each steering axis.
+    float tiltForFullTurn() const { return 1 / sensH; }
+    float tiltForFullPitch() const { return 1 / sensV; }
 
 private:
     void breakApart();

@@ -1,0 +1,172 @@
+#include "game/flight/autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/course/ring.h"
+#include "game/course/settings_keys.h"
+#include "game/flight/collider1.h"
+#include "game/flight/flight_script.h"
+
+namespace updraft {
+
+namespace {
+
+float wrap180(float degrees) {
+    float d = std::fmod(degrees + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+float headingOf(Vec3 v) { return std::atan2(v.x, v.z) * kRadToDeg; }
+
+FlightScript* findGlider(Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        if (auto* f = o->getComponent<FlightScript>()) return f;
+    }
+    return nullptr;
+}
+
+int coinsNeeded(int level) { return level == 2 ? 15 : 30; }
+
+}  // namespace
+
+bool Autopilot::findGoal(Engine& engine, const SceneObject& glider, Goal& goal) {
+    Settings& s = engine.settings();
+    Vec3 pos = glider.position();
+    int mode = s.getInt(keys::kMode);
+    if (mode == 2) {
+        SceneObject* controller = engine.findByName("RingController");
+        Ring* ring = controller ? controller->getComponent<Ring>() : nullptr;
+        int course = s.getInt(keys::kInnerLevel);
+        if (ring && (course == 1 || course == 2)) {
+            const auto& rings = course == 1 ? ring->RingObj1 : ring->RingObj;
+            int i = Ring::index;
+            SceneObject* current = i < static_cast<int>(rings.size()) ? rings[i].get() : nullptr;
+            if (current && current->activeInHierarchy()) {
+                Vec3 axis = current->forward();
+                if (current->handle() != lastRing_) {
+                    // Cross the ring in the way that leads on from where we are.
+                    Vec3 from = i > 0 && rings[i - 1].get() ? rings[i - 1].get()->position() : pos;
+                    if (dot(axis, current->position() - from) < 0) axis = -axis;
+                    lastRing_ = current->handle();
+                    lastRingAxis_ = axis;
+                    recovering_ = false;
+                }
+                goal.point = current->position();
+                goal.passAxis = lastRingAxis_;
+                return true;
+            }
+        }
+    } else if (mode == 1) {
+        int level = s.getInt(keys::kLevel);
+        if (level >= 1 && level <= 3 && Collider1::coins < coinsNeeded(level) + 4) {
+            SceneObject* group = engine.findByTag("coins" + std::to_string(level));
+            Vec3 forward = glider.forward();
+            if (group) {
+                for (SceneObject* coin : group->children()) {
+                    if (coin->isDestroying() || !coin->activeInHierarchy()) continue;
+                    Vec3 to = coin->position() - pos;
+                    Vec3 flat{to.x, 0, to.z};
+                    if (dot(flat, Vec3{forward.x, 0, forward.z}) < 4) continue;  // behind: missed
+                    goal.point = coin->position();
+                    return true;
+                }
+            }
+        }
+    }
+    SceneObject* target = mode == 1 ? engine.findByName("Target" + std::to_string(
+                                                          s.getInt(keys::kLevel)))
+                                    : engine.findByTag("target");
+    if (!target) return false;
+    goal.point = target->position();
+    goal.landing = true;
+    return true;
+}
+
+Vec3 Autopilot::tilt(Engine& engine) {
+    FlightScript* flight = findGlider(engine);
+    if (!flight) return {};
+    Vec3 neutral = flight->neutralTilt();
+    SceneObject& glider = flight->object();
+    if (flight->gliderBroken || Ring::isGO || Ring::isRO) return neutral;
+
+    Vec3 pos = glider.position();
+    Vec3 track = glider.forward();
+    if (glider.handle() == lastGlider_ && engine.deltaTime() > 0) {
+        Vec3 moved = pos - lastPosition_;
+        if (length(Vec3{moved.x, 0, moved.z}) > 1e-4f) track = moved;
+    }
+    lastGlider_ = glider.handle();
+    lastPosition_ = pos;
+
+    Goal goal;
+    if (!findGoal(engine, glider, goal)) return neutral;
+    if (goal.landing && !landing_) {
+        // Go straight in when the pad lies ahead within a glide we can fly; otherwise fly a
+        // circuit first and come back along the way we were flying.
+        Vec3 from = pos - goal.point;
+        Vec3 flatFrom{from.x, 0, from.z};
+        Vec3 heading = normalize(Vec3{track.x, 0, track.z});
+        float ahead = -dot(flatFrom, heading);
+        float off = length(flatFrom + heading * ahead);
+        float slope = from.y / std::max(ahead, 1.0f);
+        bool direct = ahead > 15 && off < 0.4f * ahead && from.y > 0.5f && slope < 0.45f;
+        landingAxis_ = direct ? normalize(-flatFrom) : heading;
+        recovering_ = !direct;
+    }
+    landing_ = goal.landing;
+    if (goal.landing) {
+        goal.passAxis = landingAxis_;
+        // Aim below the pad's top so the glide ends on it, not above it.
+        goal.point.y -= 0.3f;
+    }
+
+    // Follow the line through the goal along its axis: aim a little ahead of our own place
+    // on it, so we close in on the line before we get there.
+    Vec3 aim = goal.point;
+    if (dot(goal.passAxis, goal.passAxis) > 0) {
+        Vec3 axis = goal.passAxis;
+        float t = dot(pos - goal.point, axis);  // negative before the goal
+        Vec3 lateral = (pos - goal.point) - axis * t;
+        if (recovering_ && t < -(goal.landing ? 90 : 45)) recovering_ = false;
+        if (!recovering_ && t > 2) recovering_ = true;  // past it and still there: missed
+        if (recovering_) {
+            // Swing wide and come back to the start of the line, holding height.
+            Vec3 flatSide{lateral.x, 0, lateral.z};
+            Vec3 side = length(flatSide) > 0.1f ? normalize(flatSide) : cross(Vec3::up(), axis);
+            aim = goal.point - axis * (goal.landing ? 100.0f : 60.0f) + side * 25;
+            if (goal.landing) aim.y = goal.point.y + 12;
+        } else {
+            float lead = clamp(-t * 0.5f, 6, 25);
+            aim = goal.point + axis * (t + lead);
+            // A landing comes down a 6 degree slope that ends on the pad.
+            if (goal.landing) aim.y = goal.point.y + std::max(0.0f, -(t + lead)) * 0.105f;
+        }
+    } else {
+        recovering_ = false;
+    }
+    Vec3 to = aim - pos;
+    float flat = length(Vec3{to.x, 0, to.z});
+
+    // Turn: steer the track over the ground (it includes any side wind) toward the aim
+    // point, gently: hard turns bank the glider and cost height.
+    float error = wrap180(headingOf(to) - headingOf(track));
+    float h = clamp(error / 30.0f, -1.0f, 1.0f);
+
+    // Pitch (positive lowers the nose): fly the path angle to the aim point; never pull past
+    // -0.3, where pressure builds, and bleed speed before it gets too fast to land.
+    float wantedPath = clamp(std::atan2(to.y, std::max(flat, 1.0f)) * kRadToDeg, -35, 10);
+    Vec3 f = glider.forward();
+    float pitch = std::asin(clamp(f.y, -1, 1)) * kRadToDeg;  // nose up positive
+    float v = clamp((pitch - wantedPath) / 10.0f, -0.28f, 1.0f);
+    if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;
+    if (v == 0) v = 0.001f;  // the exactly-level branch slowly drifts the speed; keep out of it
+
+    if (std::getenv("AP_DEBUG")) std::fprintf(stderr, "t=%.2f pos=%.1f,%.1f,%.1f aim=%.1f,%.1f,%.1f err=%.1f h=%.2f pitch=%.1f want=%.1f v=%.2f rec=%d land=%d euler=%.0f,%.0f,%.0f\n", engine.time(), pos.x,pos.y,pos.z, aim.x,aim.y,aim.z, error, h, pitch, wantedPath, v, recovering_, landing_, glider.euler().x, glider.euler().y, glider.euler().z);
+    return neutral + Vec3{h * flight->tiltForFullTurn(), v * flight->tiltForFullPitch(), 0};
+}
+
+}  // namespace updraft
