@@ -95,12 +95,12 @@ def glider():
     # units a second at about 10 forward, a glide of 14 to 1, and a gentle climb of over one
     # unit a second just short of the pressure limit. The angular drag and rotSpeed (which
     # scales with the mass) set the turn rate, about 25 degrees a second at full tilt, and
-    # keep a full pitch input near 40 degrees against the self-levelling.
+    # keep a full pitch input near 45 degrees against the self-levelling.
     return obj("glider", tag="glider", components=[
         {"type": "RigidBody", "mass": 8, "drag": 0, "angularDrag": 3, "useGravity": True},
         box_collider((2.4, 0.8, 1.2)) | {"center": [0, -0.25, -0.05]},
         {"type": "AudioSource", "loop": False},
-        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 6},
+        {"type": "FlightScript", "moveSpeed": 10, "rotSpeed": 7},
         {"type": "Collider1", "ringSound": "coin.wav", "landSound": "land.wav"},
     ], children=[wing, frame, pilot, wreck])
 
@@ -270,7 +270,7 @@ def city():
     # third launch point floats: a tower there would stand in stage 2's glide.
     towers = []
     for i, (pos, yaw) in enumerate(LAUNCHES[:2]):
-        h = pos[1] - 3 - CITY_GROUND
+        h = pos[1] - 6 - CITY_GROUND
         towers.append(obj(f"launch tower {i + 1}", (pos[0], CITY_GROUND + h / 2 - 2, pos[2]),
                           scale=(14, h + 4, 14),
                           components=[mesh("box", (0.62, 0.6, 0.58)), box_collider()]))
@@ -284,7 +284,7 @@ def city():
         end = (target[0], target[1] + 10, target[2])
         dx, dz = heading(yaw)
         for k in range(count):
-            t = 0.08 + 0.82 * k / (count - 1)
+            t = 0.12 + 0.78 * k / (count - 1)
             side = 6 * math.sin(t * 9)
             p = (start[0] + (end[0] - start[0]) * t + dz * side,
                  start[1] + (end[1] - start[1]) * t,

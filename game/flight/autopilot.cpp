@@ -156,12 +156,14 @@ Vec3 Autopilot::tilt(Engine& engine) {
     float error = wrap180(headingOf(to) - headingOf(track));
     float h = clamp(error / 30.0f, -1.0f, 1.0f);
 
-    // Pitch (positive lowers the nose): fly the path angle to the aim point; never pull past
-    // -0.3, where pressure builds, and bleed speed before it gets too fast to land.
-    float wantedPath = clamp(std::atan2(to.y, std::max(flat, 1.0f)) * kRadToDeg, -35, 10);
+    // Pitch (positive lowers the nose): fly the path angle to the aim point, and bleed speed
+    // before it gets too fast to land. Pulling past -0.3 builds pressure: do it only while
+    // gentle flying has left the pressure well below zero, and stop with a margin.
+    float wantedPath = clamp(std::atan2(to.y, std::max(flat, 1.0f)) * kRadToDeg, -35, 25);
     Vec3 f = glider.forward();
     float pitch = std::asin(clamp(f.y, -1, 1)) * kRadToDeg;  // nose up positive
-    float v = clamp((pitch - wantedPath) / 10.0f, -0.28f, 1.0f);
+    float hardest = flight->upDur < -0.05f ? -1.0f : -0.28f;
+    float v = clamp((pitch - wantedPath) / 12.0f, hardest, 1.0f);
     if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;
     if (v == 0) v = 0.001f;  // the exactly-level branch slowly drifts the speed; keep out of it
 
