@@ -4,6 +4,8 @@
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
 #include "game/flight/smooth_follow.h"
+#include "game/screens/loading_animation.h"
+#include "game/screens/menu.h"
 
 namespace updraft {
 
@@ -12,6 +14,8 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<FlightScript>("FlightScript");
     registry.add<Collider1>("Collider1");
     registry.add<SmoothFollow>("SmoothFollow");
+    registry.add<Menu>("Menu");
+    registry.add<loadingAnimation>("loadingAnimation");
 }
 
 }  // namespace updraft

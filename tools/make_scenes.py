@@ -11,6 +11,8 @@ import math
 import random
 from pathlib import Path
 
+import screen_styles
+
 ROOT = Path(__file__).resolve().parent.parent
 SCENES = ROOT / "assets" / "scenes"
 TEMPLATES = ROOT / "assets" / "templates"
@@ -190,7 +192,8 @@ def environment(fog_end):
 def ring_controller():
     return obj("RingController", components=[
         {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
-        {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"},
+        {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"}
+        | screen_styles.RING,
     ])
 
 

@@ -2,9 +2,11 @@
 // The course manager of a level scene, on the object "RingController": resets the run
 // counters, starts the music, pauses on the back key, counts the run's game time and holds the
 // ring templates and the arrays of placed rings.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/gui/gui_style.h"
 
 namespace updraft {
 
@@ -29,11 +31,46 @@ public:
     float distance = 0;                     // glider to target, world units (the HUD's)
     bool stageComp = false;                 // the last landing stage is complete
     bool nextGUI = false;                   // the next-stage or next-course screen is up
+    // Pictures (names under assets/textures) and styles of the screens that onGui draws.
+    std::string bkgrnd;       // backdrop of the pause, game-over and round-over screens
+    GuiStyle pauseBtn;        // the HUD's pause button
+    std::string scoreBG;      // score panel (ring-course mode)
+    GuiStyle socreText;       // its number
+    std::string pressureBG;   // pressure panel
+    GuiStyle presText;        // its number
+    std::string distanceBG;   // distance panel
+    GuiStyle distText;        // its number
+    std::string speedBG;      // speed panel
+    GuiStyle speedText;       // its number
+    std::string timeBG;       // time panel: no screen draws it
+    GuiStyle timeText;        // no screen draws it
+    std::string stageCom;     // banner once the last landing stage is complete
+    std::string coins;        // coin panel (landing mode)
+    GuiStyle coinText;        // its number
+    std::string height;       // height panel
+    GuiStyle heiText;         // its number
+    std::string pauseLogo;    // titles of the pause, game-over and round-over screens
+    std::string gOverLogo;
+    std::string rOverLogo;
+    GuiStyle menuBtn;         // buttons of the overlays
+    GuiStyle resumeBtn;
+    GuiStyle restartBtn;
+    GuiStyle nextBtn;
+    std::string nextScreen1;  // next-course picture of the ring-course mode
+    std::string nextScreen2;  // next-stage picture of the landing mode
+    GuiStyle contBtn;         // Continue on the next-course screen
+    GuiStyle infoText;        // no screen draws it
+    GuiStyle GOScore;         // result panel: score and best-score labels
+    GuiStyle GOHScore;
+    std::string goScrBG;      // panels behind those labels
+    std::string goHScrBG;
     ObjectHandle ads_;                      // the object "ads", once found
 
     static void describe(TypeBuilder<Ring>& t);
     void onCreate() override;
     void onFrame() override;
+    // The HUD and the overlays, in the reference canvas (game/screens/course_screens.cpp).
+    void onGui(Gui& gui) override;
 
     // Lays out the ring course of "innerLevel": copies of the templates at the course's poses,
     // every ring but the first deactivated, the first one blinking.

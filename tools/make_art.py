@@ -1,0 +1,529 @@
+#!/usr/bin/env python3
+"""Generates the pictures of the game's screens reproducibly, with the standard library only.
+
+    python3 tools/make_art.py    # writes assets/textures/*.png
+
+Every picture is drawn in canvas units (the 1280 x 800 reference canvas of the screens) at a
+pixel density `k`, with anti-aliased shapes from signed distances and captions in the 5 x 7
+pixel font of tools/pixel_font.py. One palette for all of them.
+"""
+import math
+import struct
+import zlib
+from pathlib import Path
+
+from pixel_font import HEIGHT as FONT_H, glyph, text_width
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT = ROOT / "assets" / "textures"
+
+# --- Palette ---------------------------------------------------------------------------------
+NAVY = (16, 30, 56)
+DEEP = (30, 58, 102)
+SKY = (78, 148, 214)
+PALE = (196, 226, 246)
+ORANGE = (244, 132, 38)
+YELLOW = (255, 206, 72)
+WHITE = (250, 248, 240)
+GREEN = (64, 172, 92)
+RED = (212, 62, 52)
+GREY = (118, 128, 148)
+GLIDER = (220, 46, 40)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def darker(c, f=0.7):
+    return tuple(v * f for v in c)
+
+
+# --- Pictures and shapes ---------------------------------------------------------------------
+
+class Picture:
+    """RGBA pixels; drawing takes canvas units, `k` pixels per unit."""
+
+    def __init__(self, w, h, k=1.0):
+        self.k = k
+        self.w, self.h = max(1, round(w * k)), max(1, round(h * k))
+        self.px = bytearray(self.w * self.h * 4)
+
+    def blend(self, i, c, a):
+        px = self.px
+        da = px[i + 3] / 255.0
+        oa = a + da * (1 - a)
+        if oa <= 0:
+            return
+        for j in range(3):
+            px[i + j] = min(255, max(0, round((c[j] * a + px[i + j] * da * (1 - a)) / oa)))
+        px[i + 3] = min(255, round(oa * 255))
+
+    def shape(self, sdf, color, box, alpha=1.0):
+        """Fills where `sdf(x, y)` (canvas units, negative inside) is below 0; `color` is an
+        (r, g, b) or a function of (x, y); `box` bounds it in canvas units."""
+        k = self.k
+        x0, y0 = max(0, int(box[0] * k) - 1), max(0, int(box[1] * k) - 1)
+        x1, y1 = min(self.w, int(box[2] * k) + 2), min(self.h, int(box[3] * k) + 2)
+        const = not callable(color)
+        for py in range(y0, y1):
+            y = (py + 0.5) / k
+            row = py * self.w
+            for px in range(x0, x1):
+                x = (px + 0.5) / k
+                cover = 0.5 - sdf(x, y) * k
+                if cover <= 0:
+                    continue
+                a = alpha * min(1.0, cover)
+                self.blend((row + px) * 4, color if const else color(x, y), a)
+
+    def rows(self, top, bottom, color_at, alpha=1.0):
+        """Fast full-width fill of rows `top` to `bottom` (canvas units), colour by y."""
+        k = self.k
+        for py in range(max(0, int(top * k)), min(self.h, int(bottom * k))):
+            c = color_at((py + 0.5) / k)
+            if alpha >= 1:
+                row = bytes([round(c[0]), round(c[1]), round(c[2]), 255]) * self.w
+                self.px[py * self.w * 4:(py + 1) * self.w * 4] = row
+            else:
+                for px in range(self.w):
+                    self.blend((py * self.w + px) * 4, c, alpha)
+
+    def block(self, x, y, w, h, c, a=1.0):
+        """An axis-aligned rectangle snapped to whole pixels (text)."""
+        k = self.k
+        for py in range(max(0, round(y * k)), min(self.h, round((y + h) * k))):
+            for px in range(max(0, round(x * k)), min(self.w, round((x + w) * k))):
+                self.blend((py * self.w + px) * 4, c, a)
+
+    def save(self, name):
+        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 4:(y + 1) * self.w * 4])
+                       for y in range(self.h))
+
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+        png = (b"\x89PNG\r\n\x1a\n" +
+               chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        OUT.mkdir(parents=True, exist_ok=True)
+        (OUT / name).write_bytes(png)
+
+
+def rounded(x, y, w, h, r):
+    cx, cy, hw, hh = x + w / 2, y + h / 2, w / 2, h / 2
+
+    def sdf(px, py):
+        qx, qy = abs(px - cx) - hw + r, abs(py - cy) - hh + r
+        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+    return sdf, (x, y, x + w, y + h)
+
+
+def circle(cx, cy, r):
+    return (lambda px, py: math.hypot(px - cx, py - cy) - r), (cx - r, cy - r, cx + r, cy + r)
+
+
+def ellipse_ring(cx, cy, rx, ry, width):
+    # Approximate distance to an ellipse outline, good for thin strokes.
+    def sdf(px, py):
+        dx, dy = (px - cx) / rx, (py - cy) / ry
+        d = math.hypot(dx, dy)
+        if d == 0:
+            return min(rx, ry)
+        g = math.hypot(dx / rx, dy / ry)  # gradient length of the implicit function
+        return abs((d - 1) / (g / d if g else 1)) - width / 2 if d else 0
+    m = width
+    return sdf, (cx - rx - m, cy - ry - m, cx + rx + m, cy + ry + m)
+
+
+def segment(ax, ay, bx, by, width):
+    def sdf(px, py):
+        vx, vy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - ax - vx * t, py - ay - vy * t) - width / 2
+    m = width
+    return sdf, (min(ax, bx) - m, min(ay, by) - m, max(ax, bx) + m, max(ay, by) + m)
+
+
+def polygon(points):
+    n = len(points)
+
+    def sdf(px, py):
+        d = float("inf")
+        inside = False
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[(i + 1) % n]
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+            d = min(d, math.hypot(px - ax - vx * t, py - ay - vy * t))
+            if (ay > py) != (by > py) and px < ax + (py - ay) * vx / vy:
+                inside = not inside
+        return -d if inside else d
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return sdf, (min(xs), min(ys), max(xs), max(ys))
+
+
+def draw(pic, shape, color, alpha=1.0):
+    pic.shape(shape[0], color, shape[1], alpha)
+
+
+def text(pic, s, x, y, unit, color=WHITE, shadow=True):
+    """`s` with its top left at (x, y); `unit` canvas units per font pixel."""
+    for ox, oy, c, a in ([(unit * 0.5, unit * 0.5, NAVY, 0.7)] if shadow else []) + [
+            (0, 0, color, 1.0)]:
+        cx = x
+        for ch in s:
+            g = glyph(ch)
+            for gy, line in enumerate(g):
+                for gx, bit in enumerate(line):
+                    if bit == "1":
+                        pic.block(cx + gx * unit + ox, y + gy * unit + oy, unit, unit, c, a)
+            cx += 6 * unit
+
+
+def centred(pic, s, cx, cy, unit, color=WHITE, shadow=True):
+    text(pic, s, cx - text_width(s, unit) / 2, cy - FONT_H * unit / 2, unit, color, shadow)
+
+
+def wrap(s, width, unit):
+    words, lines, line = s.split(), [], ""
+    for w in words:
+        trial = (line + " " + w).strip()
+        if text_width(trial, unit) > width and line:
+            lines.append(line)
+            line = w
+        else:
+            line = trial
+    if line:
+        lines.append(line)
+    return lines
+
+
+def paragraph(pic, s, x, y, width, unit, color=WHITE, gap=None):
+    gap = gap if gap is not None else unit * 4
+    for line in wrap(s, width, unit):
+        text(pic, line, x, y, unit, color)
+        y += FONT_H * unit + gap
+    return y
+
+
+def vertical(top_color, bottom_color, y0, y1):
+    return lambda x, y: mix(top_color, bottom_color, max(0, min(1, (y - y0) / (y1 - y0))))
+
+
+# --- Icons -----------------------------------------------------------------------------------
+
+def glider_icon(pic, cx, cy, s, color=GLIDER):
+    """A hang glider seen from ahead and above: a delta wing with its pilot."""
+    draw(pic, polygon([(cx, cy - 0.35 * s), (cx + s, cy + 0.2 * s), (cx + 0.15 * s, cy + 0.05 * s),
+                       (cx, cy + 0.12 * s), (cx - 0.15 * s, cy + 0.05 * s),
+                       (cx - s, cy + 0.2 * s)]), color)
+    draw(pic, segment(cx, cy + 0.05 * s, cx, cy + 0.45 * s, 0.05 * s), GREY)
+    draw(pic, segment(cx - 0.18 * s, cy + 0.45 * s, cx + 0.18 * s, cy + 0.45 * s, 0.05 * s), GREY)
+    draw(pic, circle(cx, cy + 0.55 * s, 0.09 * s), DEEP)
+
+
+def arrow(pic, ax, ay, bx, by, width, color=YELLOW):
+    draw(pic, segment(ax, ay, bx, by, width), color)
+    ang = math.atan2(by - ay, bx - ax)
+    h = width * 2.2
+    pts = [(bx + math.cos(ang) * h * 0.6, by + math.sin(ang) * h * 0.6),
+           (bx + math.cos(ang + 2.3) * h, by + math.sin(ang + 2.3) * h),
+           (bx + math.cos(ang - 2.3) * h, by + math.sin(ang - 2.3) * h)]
+    draw(pic, polygon(pts), color)
+
+
+def speaker(pic, cx, cy, s, color=WHITE):
+    draw(pic, polygon([(cx - 0.5 * s, cy - 0.2 * s), (cx - 0.25 * s, cy - 0.2 * s),
+                       (cx + 0.1 * s, cy - 0.5 * s), (cx + 0.1 * s, cy + 0.5 * s),
+                       (cx - 0.25 * s, cy + 0.2 * s), (cx - 0.5 * s, cy + 0.2 * s)]), color)
+
+
+def waves(pic, cx, cy, s, color=WHITE):
+    for r in (0.3, 0.5):
+        sdf, _ = circle(cx, cy, r * s)
+        ring = lambda px, py, sdf=sdf: max(abs(sdf(px, py)) - 0.04 * s, -(px - cx - 0.05 * s))
+        pic.shape(ring, color, (cx, cy - s, cx + s, cy + s))
+
+
+def note(pic, cx, cy, s, color=WHITE):
+    draw(pic, circle(cx - 0.25 * s, cy + 0.3 * s, 0.15 * s), color)
+    draw(pic, circle(cx + 0.25 * s, cy + 0.2 * s, 0.15 * s), color)
+    draw(pic, segment(cx - 0.12 * s, cy + 0.3 * s, cx - 0.12 * s, cy - 0.4 * s, 0.07 * s), color)
+    draw(pic, segment(cx + 0.38 * s, cy + 0.2 * s, cx + 0.38 * s, cy - 0.5 * s, 0.07 * s), color)
+    draw(pic, segment(cx - 0.12 * s, cy - 0.4 * s, cx + 0.38 * s, cy - 0.5 * s, 0.14 * s), color)
+
+
+def cross_out(pic, cx, cy, s, color=RED):
+    draw(pic, segment(cx - 0.45 * s, cy - 0.45 * s, cx + 0.45 * s, cy + 0.45 * s, 0.12 * s), color)
+
+
+def ring_scene(pic, x, y, w, h):
+    """Three rings in a row, shrinking into the distance, and a glider flying at them."""
+    for i, (fx, fy, fr) in enumerate([(0.72, 0.42, 0.16), (0.5, 0.48, 0.23), (0.24, 0.52, 0.32)]):
+        color = YELLOW if i < 2 else ORANGE
+        draw(pic, ellipse_ring(x + fx * w, y + fy * h, fr * h * 0.55, fr * h, 0.035 * h), color)
+    glider_icon(pic, x + 0.2 * w, y + 0.8 * h, 0.12 * w)
+
+
+def landing_scene(pic, x, y, w, h):
+    """A target of four circles seen from above at a slant, a coin trail and a glider."""
+    cx, cy = x + 0.55 * w, y + 0.72 * h
+    for r, c in zip([0.42, 0.31, 0.2, 0.09], [(50, 105, 200), WHITE, (230, 90, 40), YELLOW]):
+        pic.shape(lambda px, py, r=r: math.hypot((px - cx) / (r * w), (py - cy) / (r * w * 0.35))
+                  * min(r * w, r * w * 0.35) - min(r * w, r * w * 0.35), c,
+                  (cx - r * w, cy - r * w * 0.35, cx + r * w, cy + r * w * 0.35))
+    for i in range(5):
+        t = i / 4
+        draw(pic, circle(x + (0.15 + 0.3 * t) * w, y + (0.18 + 0.3 * t) * h, 0.03 * h), YELLOW)
+    glider_icon(pic, x + 0.2 * w, y + 0.3 * h, 0.12 * w)
+
+
+# --- Building blocks -------------------------------------------------------------------------
+
+def button(name, w, h, caption, base, k=2.0, unit=None, icon=None, pressed=False):
+    pic = Picture(w, h, k)
+    m = 3
+    dy = 3 if pressed else 0
+    r = min(h * 0.3, 28)
+    if not pressed:
+        draw(pic, rounded(m, m + 4, w - 2 * m, h - 2 * m - 4, r), NAVY, 0.45)  # shadow
+    top, bottom = (darker(base, 0.8), darker(base, 0.6)) if pressed else (
+        mix(base, WHITE, 0.25), darker(base, 0.85))
+    draw(pic, rounded(m, m + dy, w - 2 * m, h - 2 * m - 4, r), NAVY)
+    draw(pic, rounded(m + 3, m + 3 + dy, w - 2 * m - 6, h - 2 * m - 10, r - 3),
+         vertical(top, bottom, m, h - m))
+    if icon:
+        icon(pic, w / 2, h / 2 - 2 + dy, min(w, h) * 0.55)
+    if caption:
+        unit = unit or max(2, round(min(h * 0.07, (w - 30) / max(1, len(caption) * 6))))
+        centred(pic, caption, w / 2, h / 2 - 2 + dy, unit)
+    pic.save(name)
+
+
+def button_pair(stem, w, h, caption, base, **kw):
+    button(stem + ".png", w, h, caption, base, **kw)
+    button(stem + "_down.png", w, h, caption, base, pressed=True, **kw)
+
+
+def hud_panel(name, caption, icon=None):
+    """A readout panel of the HUD (235 x 66): caption on the left, the number's well on the
+    right (the label drawn over it is centred 55 units from the right edge)."""
+    w, h = 235, 66
+    pic = Picture(w, h, 2)
+    draw(pic, rounded(2, 4, w - 4, h - 6, 16), NAVY, 0.5)
+    draw(pic, rounded(2, 2, w - 4, h - 6, 16), vertical(DEEP, NAVY, 0, h), 0.88)
+    draw(pic, rounded(108, 10, 118, h - 22, 10), (8, 16, 32), 0.55)
+    draw(pic, rounded(8, 10, 6, h - 22, 3), ORANGE)
+    if icon:
+        icon(pic, 34, h / 2 - 1, 26)
+        centred(pic, caption, 66, h / 2 - 1, 2, YELLOW)
+    else:
+        centred(pic, caption, 61, h / 2 - 1, 3 if len(caption) <= 5 else 2.5 if len(caption) <= 6 else 2, YELLOW)
+    pic.save(name)
+
+
+def title(name, w, h, caption, color=YELLOW, unit=None, ribbon=DEEP):
+    pic = Picture(w, h, 2)
+    draw(pic, rounded(0, 0, w, h, h * 0.45), NAVY, 0.8)
+    draw(pic, rounded(4, 4, w - 8, h - 8, h * 0.4), vertical(mix(ribbon, WHITE, 0.15), ribbon,
+                                                             0, h), 0.95)
+    unit = unit or min(h * 0.085, (w - 40) / (len(caption) * 6))
+    centred(pic, caption, w / 2, h / 2, round(unit * 2) / 2, color)
+    pic.save(name)
+
+
+def card(pic, x, y, w, h, heading, color=YELLOW):
+    draw(pic, rounded(x, y, w, h, 24), NAVY, 0.85)
+    draw(pic, rounded(x + 4, y + 4, w - 8, h - 8, 20), vertical(DEEP, NAVY, y, y + h), 0.9)
+    if heading:
+        centred(pic, heading, x + w / 2, y + 42, 5, color)
+
+
+# --- The pictures ----------------------------------------------------------------------------
+
+def ring_screens():
+    # Backdrop of the overlays: the run stays visible, dimmed.
+    pic = Picture(1280, 800, 0.25)
+    pic.shape(lambda x, y: -1, lambda x, y: NAVY, (0, 0, 1280, 800),
+              alpha=0.55)
+    pic.save("overlay_backdrop.png")
+
+    button_pair("button_pause", 80, 80, "", SKY, icon=lambda p, cx, cy, s: (
+        draw(p, rounded(cx - 0.3 * s, cy - 0.35 * s, 0.2 * s, 0.7 * s, 0.05 * s), WHITE),
+        draw(p, rounded(cx + 0.1 * s, cy - 0.35 * s, 0.2 * s, 0.7 * s, 0.05 * s), WHITE)))
+    hud_panel("panel_score.png", "SCORE")
+    hud_panel("panel_coins.png", "COINS", icon=lambda p, cx, cy, s: (
+        draw(p, circle(cx, cy, s * 0.5), ORANGE), draw(p, circle(cx, cy, s * 0.38), YELLOW)))
+    hud_panel("panel_distance.png", "TARGET")
+    hud_panel("panel_pressure.png", "PRESSURE")
+    hud_panel("panel_speed.png", "SPEED")
+    hud_panel("panel_height.png", "HEIGHT")
+    hud_panel("panel_time.png", "TIME")
+
+    title("title_paused.png", 603, 75, "PAUSED")
+    title("title_game_over.png", 603, 75, "GAME OVER", WHITE, ribbon=darker(RED, 0.8))
+    title("title_round_over.png", 603, 75, "ROUND COMPLETE", WHITE, ribbon=darker(GREEN, 0.8))
+    title("stage_complete.png", 810, 77, "ALL STAGES COMPLETE!", YELLOW, ribbon=darker(GREEN, 0.7))
+
+    button_pair("button_menu", 343, 128, "MENU", DEEP)
+    button_pair("button_resume", 343, 128, "RESUME", GREEN)
+    button_pair("button_restart", 343, 128, "RESTART", ORANGE)
+    button_pair("button_next", 343, 128, "NEXT", GREEN)
+    button_pair("button_continue", 120, 120, "", GREEN, icon=lambda p, cx, cy, s: draw(
+        p, polygon([(cx - 0.3 * s, cy - 0.4 * s), (cx + 0.42 * s, cy), (cx - 0.3 * s, cy + 0.4 * s)]),
+        WHITE))
+
+    for name, heading, lines, scene in [
+            ("next_course.png", "COURSE CLEARED!",
+             ["THE NEXT COURSE IS HARDER: FIRST OUTER RINGS BESIDE THE INNER ONES,",
+              "THEN A SIDE WIND THAT GROWS WITH EVERY COURSE.", "PRESS THE ARROW TO FLY ON."],
+             ring_scene),
+            ("next_stage.png", "STAGE CLEARED!",
+             ["ON TO THE NEXT STAGE.", "THE WIND IS GETTING STRONGER.", "GET READY..."],
+             landing_scene)]:
+        pic = Picture(666, 536, 1)
+        card(pic, 0, 0, 666, 536, heading)
+        scene(pic, 60, 80, 546, 250)
+        y = 350
+        for line in lines:
+            y = paragraph(pic, line, 50, y, 566, 3)
+        pic.save(name)
+
+    for name, caption in [("result_score.png", "SCORE"), ("result_best.png", "BEST")]:
+        w, h = 286, 66
+        pic = Picture(w, h, 2)
+        draw(pic, rounded(2, 2, w - 4, h - 4, 18), vertical(DEEP, NAVY, 0, h), 0.92)
+        draw(pic, rounded(150, 9, 128, h - 18, 10), (8, 16, 32), 0.6)
+        centred(pic, caption, 78, h / 2, 4, YELLOW)
+        pic.save(name)
+
+
+def menu_screens():
+    pic = Picture(1280, 800, 0.25)
+    pic.shape(lambda x, y: -1, lambda x, y: NAVY, (0, 0, 1280, 800), alpha=0.72)
+    pic.save("menu_backdrop.png")
+
+    pic = Picture(1280, 800, 0.5)
+    pic.rows(0, 800, lambda y: mix(SKY, NAVY, y / 800))
+    for i in range(7):  # soft clouds
+        cx, cy = 120 + i * 190, 140 + (i * 97) % 260
+        draw(pic, rounded(cx - 90, cy - 22, 180, 44, 22), PALE, 0.18)
+    pic.save("mode_backdrop.png")
+
+    title("title_modes.png", 373, 90, "CHOOSE A MODE", unit=4.5)
+    for stem, caption, base, scene in [("button_mode_rings", "RING COURSE", SKY, ring_scene),
+                                       ("button_mode_landing", "LANDING", GREEN, landing_scene)]:
+        for pressed in (False, True):
+            w, h = 528, 348
+            pic = Picture(w, h, 1)
+            dy = 4 if pressed else 0
+            draw(pic, rounded(6, 12, w - 12, h - 16, 36), NAVY, 0.5)
+            draw(pic, rounded(6, 6 + dy, w - 12, h - 16, 36), NAVY)
+            top = mix(base, WHITE, 0.3) if not pressed else darker(base, 0.8)
+            draw(pic, rounded(12, 12 + dy, w - 24, h - 28, 30), vertical(top, darker(base, 0.6),
+                                                                        0, h))
+            scene(pic, 40, 20 + dy, w - 80, 230)
+            centred(pic, caption, w / 2, 290 + dy, 6)
+            pic.save(stem + ("_down.png" if pressed else ".png"))
+
+    button_pair("button_help", 335, 109, "HOW TO PLAY", ORANGE, unit=4)
+    button_pair("button_back", 91, 89, "", DEEP, icon=lambda p, cx, cy, s: arrow(
+        p, cx + 0.35 * s, cy, cx - 0.15 * s, cy, 0.16 * s, WHITE))
+    button_pair("button_play", 442, 145, "PLAY", ORANGE, unit=9)
+    button_pair("button_rate", 201, 75, "RATE", DEEP, unit=4)
+    button_pair("button_more", 201, 75, "MORE GAMES", DEEP, unit=3)
+
+    def toggle(stem, icon, off):
+        def draw_icon(p, cx, cy, s):
+            icon(p, cx, cy, s)
+            if off:
+                cross_out(p, cx, cy, s)
+        button_pair(stem, 77, 61, "", GREY if off else SKY, icon=draw_icon)
+    sound = lambda p, cx, cy, s: (speaker(p, cx - 0.12 * s, cy, s * 0.8),
+                                  waves(p, cx - 0.1 * s, cy, s * 0.8))
+    toggle("button_sound_on", sound, False)
+    toggle("button_sound_off", sound, True)
+    toggle("button_music_on", note, False)
+    toggle("button_music_off", note, True)
+
+    for name, caption, scene, hint in [
+            ("loading_landing.png", "LANDING", landing_scene,
+             "COLLECT THE COINS, THEN LAND SLOWLY ON THE TARGET."),
+            ("loading_rings.png", "RING COURSE", ring_scene,
+             "FLY THROUGH THE BLINKING RINGS IN ORDER, THEN LAND.")]:
+        pic = Picture(942, 602, 1)
+        card(pic, 0, 0, 942, 602, None)
+        centred(pic, caption, 471, 70, 8, YELLOW)
+        scene(pic, 150, 120, 642, 330)
+        centred(pic, hint, 471, 480, 3)
+        pic.save(name)
+
+    # The quit dialog: its Yes and No buttons sit on the panel's lower edge.
+    w, h = 616, 298
+    pic = Picture(w, h, 1)
+    card(pic, 0, 0, w, h, None)
+    centred(pic, "QUIT THE GAME?", w / 2, 95, 6, WHITE)
+    centred(pic, "YOUR PROGRESS IS SAVED.", w / 2, 160, 3, PALE)
+    pic.save("quit_panel.png")
+    button_pair("button_yes", 99, 44, "YES", RED, unit=3)
+    button_pair("button_no", 99, 44, "NO", GREEN, unit=3)
+
+    help_page()
+
+
+def phone(pic, cx, cy, w, h, angle):
+    """A phone outline turned by `angle` degrees (landscape)."""
+    a = math.radians(angle)
+    pts = []
+    for sx, sy in [(-1, -1), (1, -1), (1, 1), (-1, 1)]:
+        x, y = sx * w / 2, sy * h / 2
+        pts.append((cx + x * math.cos(a) - y * math.sin(a), cy + x * math.sin(a) + y * math.cos(a)))
+    draw(pic, polygon(pts), WHITE)
+    inner = [(cx + (p[0] - cx) * 0.85, cy + (p[1] - cy) * 0.75) for p in pts]
+    draw(pic, polygon(inner), SKY)
+
+
+def help_page():
+    pic = Picture(1280, 800, 1)
+    pic.rows(0, 800, lambda y: mix(DEEP, NAVY, y / 800))
+    centred(pic, "HOW TO FLY", 640, 110, 8, YELLOW)
+
+    # Controls.
+    card(pic, 50, 170, 575, 590, "CONTROLS")
+    rows = [
+        (lambda: (phone(pic, 130, 270, 90, 50, -18), arrow(pic, 165, 215, 100, 232, 6)),
+         "TILT LEFT OR RIGHT TO TURN."),
+        (lambda: (phone(pic, 130, 365, 90, 36, 0), arrow(pic, 130, 330, 130, 395, 6)),
+         "TILT FORWARD TO DIVE AND GAIN SPEED."),
+        (lambda: (phone(pic, 130, 460, 90, 36, 0), arrow(pic, 130, 490, 130, 425, 6)),
+         "TILT BACK TO CLIMB."),
+    ]
+    y = 250
+    for icon, caption in rows:
+        icon()
+        paragraph(pic, caption, 210, y, 390, 3)
+        y += 95
+    paragraph(pic, "CLIMBING HARD BUILDS PRESSURE. PAST 30 THE GLIDER BREAKS!", 80, 545,
+              520, 3, ORANGE)
+    paragraph(pic, "ON A COMPUTER: ARROW KEYS OR WASD. ESC PAUSES.", 80, 650, 520, 3, PALE)
+
+    # Modes.
+    card(pic, 655, 170, 575, 590, "MODES")
+    ring_scene(pic, 690, 220, 180, 110)
+    text(pic, "RING COURSE", 890, 262, 4, YELLOW)
+    paragraph(pic, "FLY THROUGH THE RINGS IN ORDER, THEN LAND. OUTER RINGS AND SIDE WIND "
+              "COME LATER.", 690, 350, 520, 3)
+    landing_scene(pic, 690, 470, 180, 110)
+    text(pic, "LANDING", 890, 512, 4, YELLOW)
+    paragraph(pic, "THREE STAGES: COLLECT 30, 15, 30 COINS, THEN LAND SLOWLY ON THE TARGET.",
+              690, 600, 520, 3)
+    pic.save("help_page.png")
+
+
+if __name__ == "__main__":
+    ring_screens()
+    menu_screens()
+    print("wrote the screen pictures to", OUT.relative_to(ROOT))
