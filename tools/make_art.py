@@ -298,7 +298,7 @@ def button(name, w, h, caption, base, k=2.0, unit=None, icon=None, pressed=False
     if icon:
         icon(pic, w / 2, h / 2 - 2 + dy, min(w, h) * 0.55)
     if caption:
-        unit = unit or max(2, round(min(h * 0.07, (w - 30) / max(1, len(caption) * 6))))
+        unit = unit or max(2, math.floor(min(h * 0.065, (w - 70) / max(1, len(caption) * 6))))
         centred(pic, caption, w / 2, h / 2 - 2 + dy, unit)
     pic.save(name)
 
@@ -321,7 +321,8 @@ def hud_panel(name, caption, icon=None):
         icon(pic, 34, h / 2 - 1, 26)
         centred(pic, caption, 66, h / 2 - 1, 2, YELLOW)
     else:
-        centred(pic, caption, 61, h / 2 - 1, 3 if len(caption) <= 5 else 2.5 if len(caption) <= 6 else 2, YELLOW)
+        centred(pic, caption, 60, h / 2 - 1, 3 if len(caption) <= 4 else 2.5 if len(caption) <= 6 else 2,
+                YELLOW)
     pic.save(name)
 
 
