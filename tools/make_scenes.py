@@ -155,8 +155,9 @@ def landing_pad(name, tag="target"):
     return obj(name, tag=tag, children=children)
 
 
-def coin(name, position):
-    return obj(name, position, euler=(90, 0, 0), scale=(1.6, 0.25, 1.6),
+def coin(name, position, yaw=0.0):
+    # Face on to a glider flying along `yaw`.
+    return obj(name, position, euler=(90, yaw, 0), scale=(1.6, 0.25, 1.6),
                components=[mesh("cylinder", (1.0, 0.82, 0.1)),
                            {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}])
 
@@ -292,7 +293,7 @@ def city():
             p = (start[0] + (end[0] - start[0]) * t + dz * side,
                  start[1] + (end[1] - start[1]) * t,
                  start[2] + (end[2] - start[2]) * t - dx * side)
-            coins.append(coin(f"Coin {stage + 1}-{k + 1}", p))
+            coins.append(coin(f"Coin {stage + 1}-{k + 1}", p, yaw))
         objects.append(obj(f"coin trail {stage + 1}", tag=f"coins{stage + 1}", children=coins))
     for i, t in enumerate(stage_targets):
         objects.append(landing_pad(f"Target{i + 1}") | {"position": [round(v, 3) for v in t]})
