@@ -46,7 +46,7 @@ def menu():
         {"type": "Menu"} | screen_styles.MENU,
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
-                        display_glider((1.6, 61.9, 8.5), (-4, -18, 12)), menu_object]}
+                        display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object]}
 
 
 if __name__ == "__main__":
