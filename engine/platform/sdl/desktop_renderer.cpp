@@ -25,7 +25,7 @@ namespace {
 
 // Meshes are drawn instanced: one draw per mesh and texture, each instance bringing its model
 // matrix and colour.
-const char* kMeshVertexShader = R"(
+const char* kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -35,34 +35,33 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // The inverse transpose of rotation * scale: divide by the squared axis lengths.
     vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
                        dot(aModel2.xyz, aModel2.xyz));
-    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
-    vWorld = world.xyz;
+    vec3 normal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
+    vColor = vec4(aColor.rgb * lightAt(normal), aColor.a);
+    vFog = fogAt(world.xyz);
     vUv = aUv;
-    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* kMeshFragmentBody = R"(
+const char* kMeshFragmentShader = R"(
 uniform sampler2D uTexture;
-in vec3 vWorld;
-in vec3 vNormal;
+uniform vec3 uFogColor;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(uTexture, vUv) * vColor;
-    fragColor = vec4(shade(albedo.rgb, vNormal, vWorld), albedo.a);
+    vec4 c = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 }
 )";
 
@@ -86,10 +85,15 @@ in vec3 vRay;
 out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vRay);
-    float up = max(dir.y, 0.0);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, pow(up, 0.55));
-    float sun = max(dot(dir, uSunDirection), 0.0);
-    sky += uSunColor * (pow(sun, 600.0) * 0.8 + pow(sun, 12.0) * 0.12);
+    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(max(dir.y, 0.0)));
+    // Powers by squaring: a soft glow (8th) and the disc (512th), cheap on any rasteriser.
+    float glow = max(dot(dir, uSunDirection), 0.0);
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    float disc = glow;
+    for (int i = 0; i < 6; ++i) disc *= disc;
+    sky += uSunColor * (disc * 0.8 + glow * 0.1);
     fragColor = vec4(sky, 1.0);
 }
 )";
@@ -154,8 +158,8 @@ DesktopRenderer::Impl::~Impl() {
 bool DesktopRenderer::Impl::init() {
     textures.init();
     if (!gui.init() || !terrain.init()) return false;
-    std::string meshFragment = std::string(kLightingGlsl) + kMeshFragmentBody;
-    meshProgram = gl::buildProgram("mesh", kMeshVertexShader, meshFragment.c_str());
+    std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
+    meshProgram = gl::buildProgram("mesh", meshVertex.c_str(), kMeshFragmentShader);
     skyProgram = gl::buildProgram("sky", kSkyVertexShader, kSkyFragmentShader);
     if (!meshProgram || !skyProgram) return false;
     meshLighting.locate(meshProgram);

@@ -68,12 +68,33 @@ bool GuiRenderer::init() {
     return true;
 }
 
-void GuiRenderer::quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
-                       float u1, float v1, const uint8_t rgba[4]) {
-    if (runs_.empty() || runs_.back().texture != texture)
-        runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
+void GuiRenderer::quad(GLuint texture, bool blend, float x0, float y0, float x1, float y1, float u0,
+                       float v0, float u1, float v1, const uint8_t rgba[4]) {
+    // How far back to look for a run to join: enough for a busy screen, bounded per quad.
+    constexpr size_t kSearchRuns = 64;
+    const Box box{x0, y0, x1, y1};
+    auto overlaps = [&](const Box& b) {
+        return b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1;
+    };
+    Run* target = nullptr;
+    for (size_t back = 0; back < std::min(runsUsed_, kSearchRuns); ++back) {
+        Run& run = runs_[runsUsed_ - 1 - back];
+        if (run.texture == texture) {
+            target = &run;
+            break;
+        }
+        if (std::any_of(run.boxes.begin(), run.boxes.end(), overlaps)) break;
+    }
+    if (!target) {
+        if (runsUsed_ == runs_.size()) runs_.emplace_back();
+        target = &runs_[runsUsed_++];
+        target->texture = texture;
+        target->blend = blend;
+        target->vertices.clear();
+        target->boxes.clear();
+    }
     auto v = [&](float x, float y, float u, float vv) {
-        vertices_.push_back({x, y, u, vv, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        target->vertices.push_back({x, y, u, vv, {rgba[0], rgba[1], rgba[2], rgba[3]}});
     };
     v(x0, y0, u0, v0);
     v(x1, y0, u1, v0);
@@ -81,7 +102,7 @@ void GuiRenderer::quad(GLuint texture, float x0, float y0, float x1, float y1, f
     v(x0, y0, u0, v0);
     v(x1, y1, u1, v1);
     v(x0, y1, u0, v1);
-    runs_.back().count += 6;
+    target->boxes.push_back(box);
     ++quads_;
 }
 
@@ -93,7 +114,9 @@ void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint
                                      : (item.kind == DrawKind::Texture ? item.name : item.picture);
     if (!picture.empty()) {
         static const uint8_t white[4] = {255, 255, 255, 255};
-        quad(textures_.get(picture, stamp).id, x0, y0, x1, y1, 0, 0, 1, 1, white);
+        const Texture& t = textures_.get(picture, stamp);
+        // Opaque pictures skip blending, the costliest part of a quad on a software rasteriser.
+        quad(t.id, !t.opaque, x0, y0, x1, y1, 0, 0, 1, 1, white);
     }
     if (item.text.empty() || item.fontSize <= 0) return;
     int column = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
@@ -108,17 +131,20 @@ void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint
     y = std::round(y);
     const uint8_t rgba[4] = {channel(item.color.r), channel(item.color.g), channel(item.color.b),
                              channel(item.color.a)};
-    quad(t.texture, x, y, x + t.width, y + t.height, t.u0, t.v0, t.u1, t.v1, rgba);
+    quad(t.texture, true, x, y, x + t.width, y + t.height, t.u0, t.v0, t.u1, t.v1, rgba);
 }
 
 void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t stamp) {
-    vertices_.clear();
-    runs_.clear();
+    runsUsed_ = 0;
     drawCalls_ = quads_ = 0;
+    text_.trim(stamp);
     for (bool retained : {false, true})
         for (const DrawItem& item : list.items)
             if (item.retained == retained) addItem(item, list.scaleX, list.scaleY, stamp);
-    if (vertices_.empty()) return;
+    if (runsUsed_ == 0) return;
+    vertices_.clear();
+    for (size_t i = 0; i < runsUsed_; ++i)
+        vertices_.insert(vertices_.end(), runs_[i].vertices.begin(), runs_[i].vertices.end());
 
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
@@ -131,9 +157,17 @@ void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t sta
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(),
                    GL_STREAM_DRAW);
-    for (const Run& run : runs_) {
-        gl::BindTexture(GL_TEXTURE_2D, run.texture);
-        gl::DrawArrays(GL_TRIANGLES, run.first, run.count);
+    GLint first = 0;
+    for (size_t i = 0; i < runsUsed_; ++i) {
+        GLsizei count = static_cast<GLsizei>(runs_[i].vertices.size());
+        gl::BindTexture(GL_TEXTURE_2D, runs_[i].texture);
+        if (runs_[i].blend) {
+            gl::Enable(GL_BLEND);
+        } else {
+            gl::Disable(GL_BLEND);
+        }
+        gl::DrawArrays(GL_TRIANGLES, first, count);
+        first += count;
         ++drawCalls_;
     }
     gl::BindVertexArray(0);

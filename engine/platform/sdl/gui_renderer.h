@@ -1,6 +1,8 @@
 #pragma once
 // Draws a GUI draw list: pictures stretched into their rectangles and text placed by its
-// alignment, as textured quads batched into one draw per run of the same texture.
+// alignment, as textured quads batched into one draw per texture run. A quad joins an earlier
+// run of its texture when nothing drawn since overlaps it, so interleaved icons and labels
+// still make two draws and the picture comes out the same.
 #include <cstdint>
 #include <vector>
 
@@ -31,14 +33,18 @@ private:
         float x, y, u, v;
         uint8_t rgba[4];
     };
+    struct Box {
+        float x0, y0, x1, y1;
+    };
     struct Run {
         GLuint texture;
-        GLint first;
-        GLsizei count;
+        bool blend;
+        std::vector<Vertex> vertices;
+        std::vector<Box> boxes;  // of its quads
     };
     void addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp);
-    void quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-              float v1, const uint8_t rgba[4]);
+    void quad(GLuint texture, bool blend, float x0, float y0, float x1, float y1, float u0,
+              float v0, float u1, float v1, const uint8_t rgba[4]);
 
     TextureCache& textures_;
     TextCache& text_;
@@ -46,6 +52,7 @@ private:
     GLint viewportUniform_ = -1;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    size_t runsUsed_ = 0;  // runs_ keeps its vectors between frames
     int drawCalls_ = 0, quads_ = 0;
 };
 

@@ -44,19 +44,20 @@ struct LightingUniforms {
     }
 };
 
-// Fragment-shader code: diffuse light, ambient and linear distance fog.
+// Vertex-shader code: diffuse light and ambient, and the linear distance fog factor. Light and
+// fog are worked out per vertex: on a software rasteriser the cost per pixel sets the frame
+// rate, and terrain vertices lie close enough near the camera for it not to show.
 inline constexpr const char* kLightingGlsl = R"(
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), on
 uniform vec3 uCamera;
-vec3 shade(vec3 albedo, vec3 normal, vec3 world) {
-    float diffuse = max(dot(normalize(normal), -uLightDirection), 0.0);
-    vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
-    float fog = uFog.z * clamp((length(world - uCamera) - uFog.x) * uFog.y, 0.0, 1.0);
-    return mix(lit, uFogColor, fog);
+vec3 lightAt(vec3 normal) {
+    return uAmbient + uLightColor * max(dot(normalize(normal), -uLightDirection), 0.0);
+}
+float fogAt(vec3 world) {
+    return uFog.z * clamp((length(world - uCamera) - uFog.x) * uFog.y, 0.0, 1.0);
 }
 )";
 

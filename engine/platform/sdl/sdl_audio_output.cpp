@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +17,25 @@
 namespace updraft {
 
 namespace {
+
+// Runs `fn` with standard error sent nowhere: ALSA prints a screenful there when a machine has
+// no sound card, before SDL reports the failure that we log in one line.
+template <class F>
+bool quietly(F fn) {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    bool ok = fn();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return ok;
+}
+
 constexpr int kSourceChannels = 16;   // kept for objects' sources
 constexpr int kOneShotChannels = 16;  // shared by one-shot clips
 }  // namespace
@@ -81,7 +104,7 @@ bool SdlAudioOutput::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     };
-    if (tryOpen(nullptr)) {
+    if (quietly([&] { return tryOpen(nullptr); })) {
         impl_->open = true;
     } else {
         // SDL_mixer does not fall back by itself when the default device fails (no ALSA

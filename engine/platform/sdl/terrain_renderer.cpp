@@ -22,38 +22,36 @@ struct TerrainVertex {
     int8_t normal[4];
 };
 
-const char* kVertexShader = R"(
+const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vWorld = aPosition;
-    vNormal = aNormal;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kFragmentBody = R"(
 uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
-in vec3 vWorld;
-in vec3 vNormal;
-out vec4 fragColor;
+out vec3 vColor;
+out float vFog;
 void main() {
-    vec3 n = normalize(vNormal);
-    float height = clamp((vWorld.y - uHeightRange.x) * uHeightRange.y, 0.0, 1.0);
+    vec3 n = normalize(aNormal);
+    float height = clamp((aPosition.y - uHeightRange.x) * uHeightRange.y, 0.0, 1.0);
     // Lush valleys, paler tops, bare rock on steep slopes.
     vec3 grass = uColor * mix(0.8, 1.2, height);
     vec3 rock = vec3(0.52, 0.49, 0.44);
     vec3 albedo = mix(grass, rock, smoothstep(0.8, 0.6, n.y) * 0.75);
-    fragColor = vec4(shade(albedo, n, vWorld), 1.0);
+    vColor = albedo * lightAt(n);
+    vFog = fogAt(aPosition);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// Indices of one chunk: its grid of cells, then the skirt down from each edge, seen from both
-// sides.
+const char* kFragmentShader = R"(
+uniform vec3 uFogColor;
+in vec3 vColor;
+in float vFog;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(vColor, uFogColor, vFog), 1.0); }
+)";
+
+// Indices of one chunk: its grid of cells, then the skirt down from each edge.
 std::vector<uint16_t> chunkIndices() {
     const int n = TerrainRenderer::kChunkCells;
     std::vector<uint16_t> out;
@@ -80,9 +78,21 @@ std::vector<uint16_t> chunkIndices() {
         auto bottom = [&](int i) {
             return static_cast<uint16_t>(kGridVertices + edge * kSide + i);
         };
+        // Each skirt faces out of its chunk: whichever side a seam is seen from, the skirt of
+        // the chunk beyond it faces the viewer.
+        const int outwardC[4] = {0, 0, -1, 1}, outwardR[4] = {-1, 1, 0, 0};
         for (int i = 0; i < n; ++i) {
             uint16_t a = top(i), b = top(i + 1), c = bottom(i + 1), d = bottom(i);
-            out.insert(out.end(), {a, b, c, a, c, d, a, c, b, a, d, c});
+            // With x = column, z = row and y down the skirt, (a, b, c) faces the way of
+            // cross(b - a, c - a) reversed (see primitive_mesh.cpp).
+            float ax = edge < 2 ? 1.0f : 0.0f, az = edge < 2 ? 0.0f : 1.0f;  // b - a
+            Vec3 ab{ax, 0, az}, ac{ax, -1, az};
+            Vec3 facing = cross(ab, ac) * -1.0f;
+            if (facing.x * outwardC[edge] + facing.z * outwardR[edge] > 0) {
+                out.insert(out.end(), {a, b, c, a, c, d});
+            } else {
+                out.insert(out.end(), {a, c, b, a, d, c});
+            }
         }
     }
     return out;
@@ -97,8 +107,8 @@ TerrainRenderer::~TerrainRenderer() {
 }
 
 bool TerrainRenderer::init() {
-    std::string fragment = std::string(kLightingGlsl) + kFragmentBody;
-    program_ = gl::buildProgram("terrain", kVertexShader, fragment.c_str());
+    std::string vertex = std::string(kLightingGlsl) + kVertexBody;
+    program_ = gl::buildProgram("terrain", vertex.c_str(), kFragmentShader);
     if (!program_) return false;
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");
@@ -133,7 +143,7 @@ void TerrainRenderer::releaseGone() {
 
 // Builds the chunk at `level` whose first sample is (column, row), and its children; returns its
 // index, or -1 when it lies off the field.
-int TerrainRenderer::build(Field& field, int level, int column, int row) {
+int TerrainRenderer::build(Field& field, int level, int column, int row, float parentError) {
     const Heightfield& h = *field.heights;
     if (column >= h.columns - 1 || row >= h.rows - 1) return -1;
     const int step = 1 << level;
@@ -162,8 +172,33 @@ int TerrainRenderer::build(Field& field, int level, int column, int row) {
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
     }
-    // Skirts reach below the largest gap a coarser neighbour can leave.
-    float depth = std::max(hi.y - lo.y, 2.0f * step * field.cell);
+    // How far the chunk's triangles stray from the samples between its vertices.
+    float error = 0;
+    if (level > 0) {
+        int lastC = std::min(column + kChunkCells * step, h.columns - 1);
+        int lastR = std::min(row + kChunkCells * step, h.rows - 1);
+        auto at = [&](int i, int j) { return vertices[j * kSide + i].position[1]; };
+        for (int r = row; r <= lastR; ++r) {
+            float gz = static_cast<float>(r - row) / step;
+            int j = std::min(static_cast<int>(gz), kChunkCells - 1);
+            float fz = gz - j;
+            for (int c = column; c <= lastC; ++c) {
+                float gx = static_cast<float>(c - column) / step;
+                int i = std::min(static_cast<int>(gx), kChunkCells - 1);
+                float fx = gx - i;
+                // The cell's two triangles meet on the diagonal from (i, j) to (i + 1, j + 1).
+                float h00 = at(i, j), h11 = at(i + 1, j + 1);
+                float surface = fx >= fz
+                                    ? h00 + fx * (at(i + 1, j) - h00) + fz * (h11 - at(i + 1, j))
+                                    : h00 + fz * (at(i, j + 1) - h00) + fx * (h11 - at(i, j + 1));
+                error = std::max(error, std::fabs(surface - (h.origin.y + h.sample(c, r))));
+            }
+        }
+    }
+    // A seam opens by at most the two sides' errors; a neighbour is seldom more than one level
+    // coarser, so the skirt reaches down by this chunk's error and its parent's. Deeper skirts
+    // would only cost hidden pixels.
+    float depth = error + (parentError >= 0 ? parentError : error) + 0.5f * field.cell;
     const int n = kChunkCells;
     for (int edge = 0; edge < 4; ++edge)
         for (int i = 0; i < kSide; ++i) {
@@ -176,6 +211,7 @@ int TerrainRenderer::build(Field& field, int level, int column, int row) {
 
     Chunk chunk;
     chunk.level = level;
+    chunk.error = error;
     chunk.lo = lo;
     chunk.hi = hi;
     gl::GenVertexArrays(1, &chunk.vao);
@@ -197,7 +233,8 @@ int TerrainRenderer::build(Field& field, int level, int column, int row) {
     if (level > 0) {
         int half = kChunkCells * step / 2;
         for (int k = 0; k < 4; ++k) {
-            int child = build(field, level - 1, column + (k % 2) * half, row + (k / 2) * half);
+            int child =
+                build(field, level - 1, column + (k % 2) * half, row + (k / 2) * half, error);
             field.chunks[index].children[k] = child;
         }
     }
@@ -212,7 +249,8 @@ void TerrainRenderer::select(const Field& field, int index, const SceneView& vie
                  std::clamp(view.camera.z, chunk.lo.z, chunk.hi.z)};
     float dist = distance(view.camera, nearest);
     float spacing = static_cast<float>(1 << chunk.level) * field.cell;
-    if (chunk.level == 0 || spacing <= kDetailPerDistance * dist) {
+    if (chunk.level == 0 ||
+        (chunk.error <= kErrorPerDistance * dist && spacing <= kSpacingPerDistance * dist)) {
         drawList_.push_back({dist, &chunk});
         return;
     }
@@ -235,7 +273,7 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         field.highest = h.origin.y + *hi;
         int level = 0;
         while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
-        build(field, level, 0, 0);
+        build(field, level, 0, 0, -1);
         logLine("renderer: terrain " + owner.get()->name() + " in " +
                 std::to_string(field.chunks.size()) + " chunks");
         fields_.push_back(std::move(field));

@@ -1,8 +1,11 @@
 #pragma once
-// Draws Terrain components as a quadtree of chunks: every chunk is a 32 x 32 grid of cells, a
+// Draws Terrain components as a quadtree of chunks: every chunk is a 16 x 16 grid of cells, a
 // chunk one level up covers four times the ground at half the detail. Near the camera the
 // tree is walked down to full detail, far away a few coarse chunks cover the land; chunks
-// outside the view are skipped and each chunk's skirt hides the seams between levels.
+// outside the view are skipped and each chunk's skirt hides the seams between levels. A chunk
+// is drawn instead of its children once its largest height error is small for its distance and
+// its vertex spacing still fine enough for the light. Triangles are what a software rasteriser
+// pays most for, so these bounds are set by measurement (bench/render_bench.cpp).
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +21,11 @@ namespace updraft::render {
 
 class TerrainRenderer {
 public:
-    static constexpr int kChunkCells = 32;
-    // A chunk is detailed enough once its vertex spacing is below this share of its distance.
-    static constexpr float kDetailPerDistance = 0.035f;
+    static constexpr int kChunkCells = 16;
+    // A chunk is detailed enough when its height error, and its vertex spacing, are below
+    // these shares of its distance from the camera.
+    static constexpr float kErrorPerDistance = 0.02f;
+    static constexpr float kSpacingPerDistance = 0.3f;
 
     TerrainRenderer() = default;
     ~TerrainRenderer();
@@ -40,7 +45,8 @@ public:
 private:
     struct Chunk {
         GLuint vao = 0, vbo = 0;
-        Vec3 lo, hi;  // bounds in world units
+        Vec3 lo, hi;      // bounds in world units
+        float error = 0;  // the largest gap between its surface and the samples it covers
         int level = 0;
         int children[4] = {-1, -1, -1, -1};
     };
@@ -51,7 +57,7 @@ private:
         float cell = 1;
         float lowest = 0, highest = 1;
     };
-    int build(Field& field, int level, int column, int row);
+    int build(Field& field, int level, int column, int row, float parentError);
     void select(const Field& field, int index, const SceneView& view);
     void freeField(Field& field);
 

@@ -84,6 +84,9 @@ bool TextCache::place(int width, int height, int& page, int& x, int& y) {
     }
     Page fresh;
     fresh.texture = makeTexture(kPageWidth, kPageHeight, nullptr, false);
+    // Text lands on whole pixels at its own size: the nearest texel is exact, and cheaper.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     pages_.push_back(fresh);
     page = static_cast<int>(pages_.size() - 1);
     return fits(pages_.back());
@@ -167,6 +170,23 @@ int TextCache::releaseUsedBefore(uint64_t stamp) {
         }
     }
     return freed;
+}
+
+}  // namespace updraft::render
+
+namespace updraft::render {
+
+void TextCache::trim(uint64_t stamp) {
+    if (stamp >= lastTrim_ && stamp - lastTrim_ < kKeepFrames / 2) return;
+    lastTrim_ = stamp;
+    if (stamp > kKeepFrames) releaseUsedBefore(stamp - kKeepFrames);
+    if (pages_.size() <= kMaxPages) return;
+    // Strings still in use are spread over too many pages: drop them all, the next frame
+    // renders what it needs into fresh pages.
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.page >= 0 ? entries_.erase(it) : std::next(it);
+    for (Page& p : pages_) gl::DeleteTextures(1, &p.texture);
+    pages_.clear();
 }
 
 }  // namespace updraft::render

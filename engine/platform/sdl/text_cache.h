@@ -35,8 +35,13 @@ public:
                          int lineAlign, uint64_t stamp);
     // Frees strings last used before `stamp`; a page whose strings are all gone is reused.
     int releaseUsedBefore(uint64_t stamp);
+    // Called before a frame's text is drawn: forgets strings unseen for a while (a timer makes
+    // a new one every frame) and starts the pages afresh should they still run over.
+    void trim(uint64_t stamp);
 
     static constexpr int kPageWidth = 2048, kPageHeight = 1024;
+    static constexpr uint64_t kKeepFrames = 120;  // strings unseen this long are dropped
+    static constexpr size_t kMaxPages = 4;
 
 private:
     struct Page {
@@ -60,6 +65,7 @@ private:
     std::map<Key, Entry> entries_;
     std::vector<Page> pages_;
     TextImage nothing_;
+    uint64_t lastTrim_ = 0;
 };
 
 }  // namespace updraft::render

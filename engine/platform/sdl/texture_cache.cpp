@@ -65,7 +65,9 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
         for (int y = 0; y < rgba->h; ++y)
             std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
                         static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
-        Texture t{makeTexture(rgba->w, rgba->h, pixels.data(), true), rgba->w, rgba->h};
+        bool opaque = true;
+        for (size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+        Texture t{makeTexture(rgba->w, rgba->h, pixels.data(), true), rgba->w, rgba->h, opaque};
         SDL_FreeSurface(rgba);
         missing = false;
         return t;

@@ -12,6 +12,7 @@ namespace updraft::render {
 struct Texture {
     GLuint id = 0;
     int width = 1, height = 1;  // pixels
+    bool opaque = true;         // no pixel lets anything through: drawn without blending
 };
 
 class TextureCache {
