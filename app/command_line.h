@@ -8,18 +8,18 @@
 namespace updraft {
 
 struct CommandLine {
-    bool headless = false;       // --headless: no window, driven by --script
-    std::string script;          // --script FILE ("-" reads standard input)
-    std::string dataDir;         // --data-dir DIR: where the settings file lives
-    std::string logFile;         // --log FILE: copy of the log
-    uint64_t seed = 1;           // --seed N: the one random source
-    std::string promoUrl;        // --promo-url URL: promotion server base address
-    std::string screenshot;      // --screenshot FILE.png: write the last frame
-    int frames = 0;              // --frames N: frames to run with --screenshot
-    std::string scene;           // --scene NAME: the first scene instead of the menu
+    bool headless = false;               // --headless: no window, driven by --script
+    std::string script;                  // --script FILE ("-" reads standard input)
+    std::string dataDir;                 // --data-dir DIR: where the settings file lives
+    std::string logFile;                 // --log FILE: copy of the log
+    uint64_t seed = 1;                   // --seed N: the one random source
+    std::string promoUrl;                // --promo-url URL: promotion server base address
+    std::string screenshot;              // --screenshot FILE.png: write the last frame
+    int frames = 0;                      // --frames N: frames to run with --screenshot
+    std::string scene;                   // --scene NAME: the first scene instead of the menu
     std::vector<std::string> sceneDirs;  // --scenes DIR: more folders of scenes (tests)
-    bool autopilot = false;      // --autopilot: the autopilot steers
-    bool bench = false;          // --bench: print frames per second after the script
+    bool autopilot = false;              // --autopilot: the autopilot steers
+    bool bench = false;                  // --bench: print frames per second after the script
     bool help = false;
 };
 

@@ -15,12 +15,13 @@
 namespace updraft {
 namespace {
 
-Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json vec(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 bool lookedUp(const SceneObject& o) {
-    return std::any_of(kLookedUpNames.begin(), kLookedUpNames.end(), [&](std::string_view n) {
-        return o.name() == n || o.tag() == n;
-    });
+    return std::any_of(kLookedUpNames.begin(), kLookedUpNames.end(),
+                       [&](std::string_view n) { return o.name() == n || o.tag() == n; });
 }
 
 Json rendered(const SceneObject& o) {
@@ -134,15 +135,11 @@ Json dumpState(Engine& engine) {
     Json objects = Json::array();
     for (const auto& o : engine.objects())
         if (!o->isDestroying() && lookedUp(*o)) objects.push_back(objectEntry(*o));
-    Json out = {{"scene", engine.sceneName()},
-            {"frame", engine.frameCount()},
-            {"time", engine.time()},
-            {"timeScale", engine.timeScale()},
-            {"settings", std::move(settings)},
-            {"counters", std::move(counters)},
-            {"log", logTakeRecent()},
-            {"gui", guiEntries(engine)},
-            {"objects", std::move(objects)}};
+    Json out = {{"scene", engine.sceneName()},     {"frame", engine.frameCount()},
+                {"time", engine.time()},           {"timeScale", engine.timeScale()},
+                {"settings", std::move(settings)}, {"counters", std::move(counters)},
+                {"log", logTakeRecent()},          {"gui", guiEntries(engine)},
+                {"objects", std::move(objects)}};
     // Only what exists in the scene.
     if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);

@@ -37,7 +37,8 @@ void ScenarioRunner::runFrames(long count) {
         engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds, render_);
         if (afterFrame_) afterFrame_();
     }
-    frameSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frameSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     framesRun_ += static_cast<uint64_t>(count);
 }
 
@@ -103,7 +104,8 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!(in >> n) || n < 0) return error = verb + " needs a count of zero or more", false;
         if (!noExtra()) return false;
         long count = verb == "frames" ? static_cast<long>(n) : std::lround(n * 60.0);
-        if (verb == "frames" && n != std::floor(n)) return error = "frames needs a whole count", false;
+        if (verb == "frames" && n != std::floor(n))
+            return error = "frames needs a whole count", false;
         runFrames(count);
         return true;
     }

@@ -22,9 +22,13 @@ const FieldInfo* ComponentType::field(std::string_view fieldName) const {
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
-void Component::startTask(Task task) { engine().startTask(*this, std::move(task)); }
+void Component::startTask(Task task) {
+    engine().startTask(*this, std::move(task));
+}
 
 void Component::invoke(const std::string& method, float delay) {
     engine().invoke(*this, method, delay, 0);

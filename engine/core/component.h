@@ -48,14 +48,14 @@ public:
 
     template <class V>
     TypeBuilder& field(std::string name, V T::*member) {
-        type_.fields.push_back(FieldInfo{
-            std::move(name),
-            [member](Component& c, const Json& in, FieldContext& ctx, std::string& err) {
-                return FieldCodec<V>::read(in, static_cast<T&>(c).*member, ctx, err);
-            },
-            [member](const Component& c) {
-                return FieldCodec<V>::write(static_cast<const T&>(c).*member);
-            }});
+        type_.fields.push_back(
+            FieldInfo{std::move(name),
+                      [member](Component& c, const Json& in, FieldContext& ctx, std::string& err) {
+                          return FieldCodec<V>::read(in, static_cast<T&>(c).*member, ctx, err);
+                      },
+                      [member](const Component& c) {
+                          return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+                      }});
         return *this;
     }
 

@@ -4,6 +4,8 @@
 
 namespace updraft {
 
-void registerCoreComponents(ComponentRegistry& registry) { registry.add<Terrain>("Terrain"); }
+void registerCoreComponents(ComponentRegistry& registry) {
+    registry.add<Terrain>("Terrain");
+}
 
 }  // namespace updraft

@@ -55,7 +55,10 @@ constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
 Engine::Engine(const ComponentRegistry& registry, Settings& settings, EngineOptions options)
-    : registry_(registry), settings_(settings), options_(std::move(options)), random_(options_.seed) {}
+    : registry_(registry),
+      settings_(settings),
+      options_(std::move(options)),
+      random_(options_.seed) {}
 
 Engine::~Engine() {
     (void)settings_.save();  // leaving the game keeps what the player did
@@ -95,7 +98,9 @@ bool Engine::loadScene(std::string_view name) {
     return commitScene(fs::path(file).stem().string(), std::move(built.objects));
 }
 
-void Engine::requestSceneLoad(std::string_view name) { pendingLoad_ = std::string(name); }
+void Engine::requestSceneLoad(std::string_view name) {
+    pendingLoad_ = std::string(name);
+}
 
 bool Engine::commitScene(std::string name, std::vector<std::unique_ptr<SceneObject>> staged) {
     (void)settings_.save();
@@ -163,7 +168,8 @@ void Engine::activeChanged(SceneObject& object) {
 
 // --- The frame loop ---
 
-void Engine::frame(const FrameInput& input, float realSeconds, const std::function<void()>& render) {
+void Engine::frame(const FrameInput& input, float realSeconds,
+                   const std::function<void()>& render) {
     input_ = input;
     inFrame_ = true;
     unscaledDeltaTime_ = realSeconds;
@@ -270,9 +276,9 @@ void Engine::runTasks() {
         SceneObject* owner = t.ownerObject.get();
         if (!owner || owner->destroying_) continue;  // freed with its component
         auto& p = t.handle.promise();
-        bool due = p.clock == WaitClock::Game      ? time_ + kTimeSlack >= p.wakeAt
-                   : p.clock == WaitClock::Real    ? realtime_ + kTimeSlack >= p.wakeAt
-                                                   : (!p.condition || p.condition());
+        bool due = p.clock == WaitClock::Game   ? time_ + kTimeSlack >= p.wakeAt
+                   : p.clock == WaitClock::Real ? realtime_ + kTimeSlack >= p.wakeAt
+                                                : (!p.condition || p.condition());
         if (!due) continue;
         Task::Handle h = t.handle;
         h.resume();
@@ -340,7 +346,9 @@ SceneObject& Engine::createObject(std::string name) {
     return *objects_.back();
 }
 
-void Engine::createComponents(SceneObject& object) { activeChanged(object); }
+void Engine::createComponents(SceneObject& object) {
+    activeChanged(object);
+}
 
 TemplateRef Engine::findTemplate(std::string_view name) {
     std::string key = lower(name);

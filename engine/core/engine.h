@@ -59,7 +59,8 @@ public:
     std::string findSceneFile(std::string_view name) const;
 
     // --- The frame loop ---
-    void frame(const FrameInput& input, float realSeconds, const std::function<void()>& render = {});
+    void frame(const FrameInput& input, float realSeconds,
+               const std::function<void()>& render = {});
     const FrameInput& input() const { return input_; }
     uint64_t frameCount() const { return frameCount_; }
 

@@ -7,10 +7,10 @@
 namespace updraft {
 
 struct Heightfield {
-    int columns = 0;          // samples along x
-    int rows = 0;             // samples along z
+    int columns = 0;             // samples along x
+    int rows = 0;                // samples along z
     float cellX = 1, cellZ = 1;  // world units between samples
-    Vec3 origin;              // world position of sample (0, 0) at height 0
+    Vec3 origin;                 // world position of sample (0, 0) at height 0
     std::vector<float> heights;  // rows * columns, row-major (z major), world units above origin
 
     float sample(int column, int row) const { return heights[row * columns + column]; }

@@ -42,7 +42,9 @@ bool logToFile(const std::string& path) {
     return true;
 }
 
-void logSetQuiet(bool quiet) { state().quiet = quiet; }
+void logSetQuiet(bool quiet) {
+    state().quiet = quiet;
+}
 
 std::vector<std::string> logTakeRecent() {
     std::vector<std::string> out;

@@ -27,7 +27,9 @@ Quat inverse(Quat q) {
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
-float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 Quat normalize(Quat q) {
     float n = std::sqrt(dot(q, q));

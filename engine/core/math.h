@@ -26,13 +26,21 @@ struct Vec3 {
     static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float length(Vec3 v) { return std::sqrt(dot(v, v)); }
-inline float distance(Vec3 a, Vec3 b) { return length(a - b); }
+inline float length(Vec3 v) {
+    return std::sqrt(dot(v, v));
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return length(a - b);
+}
 // Unit vector along v; the zero vector stays zero.
 Vec3 normalize(Vec3 v);
 
@@ -62,10 +70,16 @@ Vec3 toEuler(Quat q);
 // identity for a zero forward.
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
 
-inline float clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
-inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clamp01(float t) {
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
+inline float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 // a + (b - a) * clamp01(t).
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 // Interpolates angles in degrees the short way round.
 float lerpAngle(float a, float b, float t);

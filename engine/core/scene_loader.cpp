@@ -37,7 +37,8 @@ public:
         : engine_(engine), source_(std::move(source)), out_(out) {}
 
     std::optional<std::string> build(const Json& description, SceneObject* parent) {
-        if (!description.is_object()) return fail("", "", "", "an object entry is not a JSON object");
+        if (!description.is_object())
+            return fail("", "", "", "an object entry is not a JSON object");
         const Json* desc = &description;
         Json merged;
         std::string name = description.value("name", std::string());
@@ -46,15 +47,18 @@ public:
             const Json& t = description["template"];
             if (!t.is_string()) return fail(name, "", "template", "expected a template name");
             TemplateRef ref = engine_.findTemplate(t.get<std::string>());
-            if (!ref) return fail(name, "", "template", "unknown template \"" + t.get<std::string>() + "\"");
+            if (!ref)
+                return fail(name, "", "template",
+                            "unknown template \"" + t.get<std::string>() + "\"");
             merged = *ref.description;
             for (auto& [k, v] : description.items())
                 if (k != "template" && k != "fields") merged[k] = v;
             if (name.empty()) name = merged.value("name", std::string());
             desc = &keep(std::move(merged));
         }
-        static const std::unordered_set<std::string> kKeys = {
-            "name", "tag", "active", "position", "euler", "scale", "components", "children", "fields"};
+        static const std::unordered_set<std::string> kKeys = {"name",       "tag",      "active",
+                                                              "position",   "euler",    "scale",
+                                                              "components", "children", "fields"};
         for (auto& [k, v] : desc->items())
             if (!kKeys.count(k)) return fail(name, "", k, "unknown key");
 
@@ -71,20 +75,24 @@ public:
             o.setTag((*desc)["tag"].get<std::string>());
         }
         if (desc->contains("active")) {
-            if (!(*desc)["active"].is_boolean()) return fail(name, "", "active", "expected true or false");
+            if (!(*desc)["active"].is_boolean())
+                return fail(name, "", "active", "expected true or false");
             o.initActive((*desc)["active"].get<bool>());
         }
         Vec3 v;
         if (desc->contains("position")) {
-            if (!readVec3((*desc)["position"], v)) return fail(name, "", "position", "expected [x, y, z]");
+            if (!readVec3((*desc)["position"], v))
+                return fail(name, "", "position", "expected [x, y, z]");
             o.setLocalPosition(v);
         }
         if (desc->contains("euler")) {
-            if (!readVec3((*desc)["euler"], v)) return fail(name, "", "euler", "expected [x, y, z]");
+            if (!readVec3((*desc)["euler"], v))
+                return fail(name, "", "euler", "expected [x, y, z]");
             o.setLocalRotation(fromEuler(v));
         }
         if (desc->contains("scale")) {
-            if (!readVec3((*desc)["scale"], v)) return fail(name, "", "scale", "expected [x, y, z]");
+            if (!readVec3((*desc)["scale"], v))
+                return fail(name, "", "scale", "expected [x, y, z]");
             o.setLocalScale(v);
         }
         if (desc->contains("components")) {
@@ -103,12 +111,14 @@ public:
         // Replacement field values of a template copy, by component type.
         if (description.contains("template") && description.contains("fields")) {
             const Json& byType = description["fields"];
-            if (!byType.is_object()) return fail(name, "", "fields", "expected an object by component type");
+            if (!byType.is_object())
+                return fail(name, "", "fields", "expected an object by component type");
             for (auto& [typeName, values] : byType.items()) {
                 Component* target = nullptr;
                 for (const auto& c : o.components())
                     if (c->type().name == typeName) target = c.get();
-                if (!target) return fail(name, typeName, "fields", "the template has no such component");
+                if (!target)
+                    return fail(name, typeName, "fields", "the template has no such component");
                 pending_.push_back({target, &values, name});
             }
         }
@@ -130,9 +140,11 @@ public:
                 if (key == "type") continue;
                 const FieldInfo* f = type.field(key);
                 if (!f) return fail(p.objectName, type.name, key, "unknown field");
-                if (!f->sceneSet) return fail(p.objectName, type.name, key, "set by the game, not by scenes");
+                if (!f->sceneSet)
+                    return fail(p.objectName, type.name, key, "set by the game, not by scenes");
                 std::string error;
-                if (!f->read(*p.component, value, ctx, error)) return fail(p.objectName, type.name, key, error);
+                if (!f->read(*p.component, value, ctx, error))
+                    return fail(p.objectName, type.name, key, error);
             }
         }
         return std::nullopt;

@@ -9,7 +9,9 @@ namespace updraft {
 SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), handle_(handles::acquire(this)) {}
 
-SceneObject::~SceneObject() { handles::release(handle_); }
+SceneObject::~SceneObject() {
+    handles::release(handle_);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)

@@ -35,8 +35,12 @@ float Settings::getFloat(std::string_view key) const {
     return it->second.type == Type::Float ? it->second.f : static_cast<float>(it->second.i);
 }
 
-void Settings::setInt(std::string_view key, int value) { set(key, {Type::Int, value, 0}); }
-void Settings::setFloat(std::string_view key, float value) { set(key, {Type::Float, 0, value}); }
+void Settings::setInt(std::string_view key, int value) {
+    set(key, {Type::Int, value, 0});
+}
+void Settings::setFloat(std::string_view key, float value) {
+    set(key, {Type::Float, 0, value});
+}
 
 void Settings::set(std::string_view key, Value v) {
     auto it = values_.find(key);
@@ -140,7 +144,8 @@ bool Settings::save() {
     ok = ok && ::rename(tmp.c_str(), path_.c_str()) == 0;
     if (!ok) {
         if (!failing_)
-            logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) + ")");
+            logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) +
+                    ")");
         ::unlink(tmp.c_str());
         failing_ = true;
         return false;

@@ -72,9 +72,13 @@ struct WaitAwaiter {
 };
 
 // Waits `seconds` of game time.
-inline WaitAwaiter wait(float seconds) { return {WaitClock::Game, seconds, {}}; }
+inline WaitAwaiter wait(float seconds) {
+    return {WaitClock::Game, seconds, {}};
+}
 // Waits `seconds` of real (unscaled) time.
-inline WaitAwaiter waitRealtime(float seconds) { return {WaitClock::Real, seconds, {}}; }
+inline WaitAwaiter waitRealtime(float seconds) {
+    return {WaitClock::Real, seconds, {}};
+}
 // Waits until `condition` holds, checked once per frame.
 inline WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {WaitClock::Condition, 0, std::move(condition)};

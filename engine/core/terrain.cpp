@@ -28,7 +28,9 @@ float hashNoise(int x, int z, uint32_t seed) {
     return (h & 0xffffff) / static_cast<float>(0xffffff);  // 0..1
 }
 
-float smooth(float t) { return t * t * (3 - 2 * t); }
+float smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 
 float valueNoise(float x, float z, uint32_t seed) {
     int x0 = static_cast<int>(std::floor(x)), z0 = static_cast<int>(std::floor(z));

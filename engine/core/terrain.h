@@ -14,10 +14,10 @@ public:
     Vec3 size{1500, 120, 1000};  // x extent, height of the highest hill, z extent (world units)
     int resolution = 257;        // samples along each side
     int seed = 1;
-    float featureSize = 300;     // world size of the largest hills
-    float roughness = 0.5f;      // amplitude kept per finer octave
-    std::vector<Vec3> flats;     // world points: the ground is levelled to each point's height
-    float flatRadius = 20;       // around each flat point (world units), blended over half more
+    float featureSize = 300;  // world size of the largest hills
+    float roughness = 0.5f;   // amplitude kept per finer octave
+    std::vector<Vec3> flats;  // world points: the ground is levelled to each point's height
+    float flatRadius = 20;    // around each flat point (world units), blended over half more
     Vec3 color{0.36f, 0.55f, 0.27f};
 
     static void describe(TypeBuilder<Terrain>& t);

@@ -6,11 +6,14 @@
 namespace updraft {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("volume", &AudioSource::volume);
+    t.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume);
 }
 
 void AudioSource::play() {
-    if (auto* out = engine().service<AudioOutput>()) out->play(object().handle(), clip, loop, volume);
+    if (auto* out = engine().service<AudioOutput>())
+        out->play(object().handle(), clip, loop, volume);
 }
 
 void AudioSource::stop() {

@@ -11,7 +11,9 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("thickness", &MeshRenderer::thickness);
 }
 
-void Animator::describe(TypeBuilder<Animator>& t) { t.field("clip", &Animator::clip); }
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.field("clip", &Animator::clip);
+}
 
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)

@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/audio_source.h"
-#include "game/course/settings_keys.h"
 #include "engine/platform/render_components.h"
+#include "game/course/settings_keys.h"
 
 namespace updraft {
 
@@ -147,8 +147,6 @@ void Ring::onFrame() {
     }
 }
 
-
-
 void Ring::setActive(ObjectHandle ring, bool active) {
     // An empty entry (the landing mode keeps an old "innerLevel" and places no rings) is skipped.
     if (SceneObject* o = ring.get()) o->setActive(active);
@@ -158,7 +156,8 @@ void Ring::placeCourse(int course, const TemplateRef& templ, std::vector<ObjectH
     const RingPose* poses = course == 1 ? kCourse1 : kCourse2;
     int count = course == 1 ? 6 : 12;
     for (int i = 0; i < count; ++i) {
-        SceneObject* copy = engine().instantiate(templ, poses[i].position, fromEuler(poses[i].euler));
+        SceneObject* copy =
+            engine().instantiate(templ, poses[i].position, fromEuler(poses[i].euler));
         rings[i] = copy ? copy->handle() : ObjectHandle{};
     }
     for (int i = 1; i < count; ++i) setActive(rings[i], false);

@@ -20,7 +20,7 @@ public:
     static inline int score1 = 0;   // landing points of the landing mode
     static inline int GOState = 0;  // game-over reason: 1 crash, 2 too fast, 3 rings first, 4 coins
 
-    bool game_over = false;  // the one-time game-over actions have run
+    bool game_over = false;                 // the one-time game-over actions have run
     std::vector<ObjectHandle> RingObj;      // the 12 inner rings of course 2
     std::vector<ObjectHandle> OutRingObj;   // the 12 outer rings of course 2
     std::vector<ObjectHandle> RingObj1;     // the 6 inner rings of course 1
@@ -32,27 +32,27 @@ public:
     bool stageComp = false;                 // the last landing stage is complete
     bool nextGUI = false;                   // the next-stage or next-course screen is up
     // Pictures (names under assets/textures) and styles of the screens that onGui draws.
-    std::string bkgrnd;       // backdrop of the pause, game-over and round-over screens
-    GuiStyle pauseBtn;        // the HUD's pause button
-    std::string scoreBG;      // score panel (ring-course mode)
-    GuiStyle socreText;       // its number
-    std::string pressureBG;   // pressure panel
-    GuiStyle presText;        // its number
-    std::string distanceBG;   // distance panel
-    GuiStyle distText;        // its number
-    std::string speedBG;      // speed panel
-    GuiStyle speedText;       // its number
-    std::string timeBG;       // time panel: no screen draws it
-    GuiStyle timeText;        // no screen draws it
-    std::string stageCom;     // banner once the last landing stage is complete
-    std::string coins;        // coin panel (landing mode)
-    GuiStyle coinText;        // its number
-    std::string height;       // height panel
-    GuiStyle heiText;         // its number
-    std::string pauseLogo;    // titles of the pause, game-over and round-over screens
+    std::string bkgrnd;      // backdrop of the pause, game-over and round-over screens
+    GuiStyle pauseBtn;       // the HUD's pause button
+    std::string scoreBG;     // score panel (ring-course mode)
+    GuiStyle socreText;      // its number
+    std::string pressureBG;  // pressure panel
+    GuiStyle presText;       // its number
+    std::string distanceBG;  // distance panel
+    GuiStyle distText;       // its number
+    std::string speedBG;     // speed panel
+    GuiStyle speedText;      // its number
+    std::string timeBG;      // time panel: no screen draws it
+    GuiStyle timeText;       // no screen draws it
+    std::string stageCom;    // banner once the last landing stage is complete
+    std::string coins;       // coin panel (landing mode)
+    GuiStyle coinText;       // its number
+    std::string height;      // height panel
+    GuiStyle heiText;        // its number
+    std::string pauseLogo;   // titles of the pause, game-over and round-over screens
     std::string gOverLogo;
     std::string rOverLogo;
-    GuiStyle menuBtn;         // buttons of the overlays
+    GuiStyle menuBtn;  // buttons of the overlays
     GuiStyle resumeBtn;
     GuiStyle restartBtn;
     GuiStyle nextBtn;
@@ -62,9 +62,9 @@ public:
     GuiStyle infoText;        // no screen draws it
     GuiStyle GOScore;         // result panel: score and best-score labels
     GuiStyle GOHScore;
-    std::string goScrBG;      // panels behind those labels
+    std::string goScrBG;  // panels behind those labels
     std::string goHScrBG;
-    ObjectHandle ads_;                      // the object "ads", once found
+    ObjectHandle ads_;  // the object "ads", once found
 
     static void describe(TypeBuilder<Ring>& t);
     void onCreate() override;
@@ -89,8 +89,8 @@ private:
 
     float native_width = 1280;
     float native_height = 800;
-    int state = 0;  // blink phase selector
-    int mode = 1;   // nothing reads it: the stored "mode" governs
+    int state = 0;        // blink phase selector
+    int mode = 1;         // nothing reads it: the stored "mode" governs
     float durationR = 0;  // seconds toward the next whole minute
     float totSec = 0;     // game seconds since the scene started
     float minutes = 0;

@@ -19,7 +19,9 @@ float wrap180(float degrees) {
     return d - 180.0f;
 }
 
-float headingOf(Vec3 v) { return std::atan2(v.x, v.z) * kRadToDeg; }
+float headingOf(Vec3 v) {
+    return std::atan2(v.x, v.z) * kRadToDeg;
+}
 
 FlightScript* findGlider(Engine& engine) {
     for (const auto& o : engine.objects()) {
@@ -29,7 +31,9 @@ FlightScript* findGlider(Engine& engine) {
     return nullptr;
 }
 
-int coinsNeeded(int level) { return level == 2 ? 15 : 30; }
+int coinsNeeded(int level) {
+    return level == 2 ? 15 : 30;
+}
 
 }  // namespace
 
@@ -77,9 +81,9 @@ bool Autopilot::findGoal(Engine& engine, const SceneObject& glider, Goal& goal) 
             }
         }
     }
-    SceneObject* target = mode == 1 ? engine.findByName("Target" + std::to_string(
-                                                          s.getInt(keys::kLevel)))
-                                    : engine.findByTag("target");
+    SceneObject* target = mode == 1
+                              ? engine.findByName("Target" + std::to_string(s.getInt(keys::kLevel)))
+                              : engine.findByTag("target");
     if (!target) return false;
     goal.point = target->position();
     goal.landing = true;
@@ -167,7 +171,13 @@ Vec3 Autopilot::tilt(Engine& engine) {
     if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;
     if (v == 0) v = 0.001f;  // the exactly-level branch slowly drifts the speed; keep out of it
 
-    if (std::getenv("AP_DEBUG")) std::fprintf(stderr, "t=%.2f pos=%.1f,%.1f,%.1f aim=%.1f,%.1f,%.1f err=%.1f h=%.2f pitch=%.1f want=%.1f v=%.2f rec=%d land=%d euler=%.0f,%.0f,%.0f\n", engine.time(), pos.x,pos.y,pos.z, aim.x,aim.y,aim.z, error, h, pitch, wantedPath, v, recovering_, landing_, glider.euler().x, glider.euler().y, glider.euler().z);
+    if (std::getenv("AP_DEBUG"))
+        std::fprintf(stderr,
+                     "t=%.2f pos=%.1f,%.1f,%.1f aim=%.1f,%.1f,%.1f err=%.1f h=%.2f pitch=%.1f "
+                     "want=%.1f v=%.2f rec=%d land=%d euler=%.0f,%.0f,%.0f\n",
+                     engine.time(), pos.x, pos.y, pos.z, aim.x, aim.y, aim.z, error, h, pitch,
+                     wantedPath, v, recovering_, landing_, glider.euler().x, glider.euler().y,
+                     glider.euler().z);
     return neutral + Vec3{h * flight->tiltForFullTurn(), v * flight->tiltForFullPitch(), 0};
 }
 

@@ -13,8 +13,8 @@ public:
 
 private:
     struct Goal {
-        Vec3 point;        // where to fly
-        Vec3 passAxis;     // for a ring: the direction to cross it in; zero otherwise
+        Vec3 point;     // where to fly
+        Vec3 passAxis;  // for a ring: the direction to cross it in; zero otherwise
         bool landing = false;
     };
     bool findGoal(Engine& engine, const SceneObject& glider, Goal& goal);

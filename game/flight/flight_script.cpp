@@ -39,7 +39,9 @@ void FlightScript::describe(TypeBuilder<FlightScript>& t) {
         .message("smoothStop", &FlightScript::smoothStop);
 }
 
-RigidBody* FlightScript::body() const { return object().getComponent<RigidBody>(); }
+RigidBody* FlightScript::body() const {
+    return object().getComponent<RigidBody>();
+}
 
 void FlightScript::onStart() {
     Engine& e = engine();
@@ -163,7 +165,8 @@ void FlightScript::breakApart() {
     }
     SceneObject* cam = CameraObj.get();
     if (cam) {
-        if (SceneObject* ragdoll = e.findByTag("ragdoll")) e.send(*cam, "SetTarget", ragdoll->handle());
+        if (SceneObject* ragdoll = e.findByTag("ragdoll"))
+            e.send(*cam, "SetTarget", ragdoll->handle());
         e.send(*cam, "SetDistance", 2.0f);
     }
     trigger = false;
@@ -201,8 +204,10 @@ void FlightScript::onContactBegin(SceneObject& other) {
         circleTrig = 1;
         logLine("Circles!");
         if (s.getInt(keys::kMode) == 2) {
-            if (s.getInt(keys::kInnerLevel) == 1 && moveSpeed <= 100 && Ring::index >= 5) roundOver(rb);
-            if (s.getInt(keys::kInnerLevel) == 2 && moveSpeed <= 100 && Ring::index >= 11) roundOver(rb);
+            if (s.getInt(keys::kInnerLevel) == 1 && moveSpeed <= 100 && Ring::index >= 5)
+                roundOver(rb);
+            if (s.getInt(keys::kInnerLevel) == 2 && moveSpeed <= 100 && Ring::index >= 11)
+                roundOver(rb);
         }
         if (s.getInt(keys::kMode) == 1 && moveSpeed <= 100) {
             int needed = level == 1 ? 30 : level == 2 ? 15 : level == 3 ? 30 : 0;
@@ -249,6 +254,5 @@ void FlightScript::onContactBegin(SceneObject& other) {
         if (trigger) breakApart();
     }
 }
-
 
 }  // namespace updraft

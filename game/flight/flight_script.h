@@ -58,7 +58,7 @@ private:
     bool trigger = true;   // the break-apart visuals have not run yet
     bool trigger2 = true;  // not yet broken by pressure or crash
     int level = 0;
-    int circleTrig = 0;    // 1 once a landing circle was touched
+    int circleTrig = 0;  // 1 once a landing circle was touched
 };
 
 }  // namespace updraft

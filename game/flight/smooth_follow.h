@@ -7,11 +7,11 @@ namespace updraft {
 
 class SmoothFollow : public Component {
 public:
-    ObjectHandle target;          // the object followed
-    float distance = 10;          // horizontal, world units
-    float height = 5;             // above the target, world units
-    float heightDamping = 2;      // per second
-    float rotationDamping = 3;    // per second
+    ObjectHandle target;        // the object followed
+    float distance = 10;        // horizontal, world units
+    float height = 5;           // above the target, world units
+    float heightDamping = 2;    // per second
+    float rotationDamping = 3;  // per second
 
     static void describe(TypeBuilder<SmoothFollow>& t);
     void onStart() override;

@@ -158,7 +158,8 @@ TEST_P(Scenario, MeetsItsExpectations) {
         for (const Expectation& e : run.expectations) {
             SCOPED_TRACE("line " + std::to_string(e.line));
             ASSERT_GE(e.dumpIndex, 0) << "an expectation before any dump";
-            ASSERT_LT(e.dumpIndex, static_cast<int>(dumps.size())) << "the run stopped early: " << err;
+            ASSERT_LT(e.dumpIndex, static_cast<int>(dumps.size()))
+                << "the run stopped early: " << err;
             const Json& d = dumps[e.dumpIndex];
             if (e.kind == "expect-log" || e.kind == "expect-no-log") {
                 const Json& log = d["log"];

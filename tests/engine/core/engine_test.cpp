@@ -277,5 +277,6 @@ TEST(NamedMessage, ReachesEveryHandlerOfThatNameAndIgnoresTheRest) {
     w.engine.send(*first, "TakeFloat", 2.5f);
     w.engine.send(*first, "Take", std::string("wrong type"));  // ignored
     w.engine.send(*first, "Nobody");                           // ignored
-    EXPECT_EQ(trace(), (std::vector<std::string>{"ping:first", "int 5:first", "float 2.500000:first"}));
+    EXPECT_EQ(trace(),
+              (std::vector<std::string>{"ping:first", "int 5:first", "float 2.500000:first"}));
 }

@@ -18,6 +18,7 @@ struct EulerCase {
     Vec3 euler, forward, right, up;
 };
 
+// clang-format off
 const EulerCase kEulerCases[] = {
     // ring poses of both courses, then generic ones
     {{-1.525879e-05f, 75.38705f, 180}, {0.9676522f, 0.0000003f, 0.2522881f}, {-0.2522881f, 0, 0.9676522f}, {0.0000003f, -1, 0.0000001f}},
@@ -28,6 +29,7 @@ const EulerCase kEulerCases[] = {
     {{-80, 200, -30}, {-0.0593912f, 0.9848078f, -0.1631759f}, {-0.9822097f, -0.0868241f, -0.1665102f}, {-0.1781481f, 0.1503837f, 0.9724443f}},
     {{0, 271.96f, 0}, {-0.9994149f, 0, 0.0342018f}, {0.0342018f, 0, 0.9994149f}, {0, 1, 0}},
 };
+// clang-format on
 
 float wrap(float a) {
     float r = std::fmod(a, 360.0f);

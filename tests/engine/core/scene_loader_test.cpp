@@ -48,7 +48,8 @@ const BadScene kBadScenes[] = {
     {"no object list", R"({"things": []})", "\"objects\""},
     {"unknown component type", R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})",
      "object \"a\", component \"Nope\""},
-    {"unknown field", R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "cnt": 1}]}]})",
+    {"unknown field",
+     R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "cnt": 1}]}]})",
      "field \"cnt\""},
     {"wrong value type",
      R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "count": "seven"}]}]})",
@@ -60,7 +61,8 @@ const BadScene kBadScenes[] = {
     {"unknown template field",
      R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "prefab": "nowhere"}]}]})",
      "field \"prefab\""},
-    {"unknown object", R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "target": "ghost"}]}]})",
+    {"unknown object",
+     R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "target": "ghost"}]}]})",
      "ghost"},
     {"unknown key", R"({"objects": [{"name": "a", "colour": 3}]})", "field \"colour\""},
     {"bad position", R"({"objects": [{"name": "a", "position": [1, 2]}]})", "field \"position\""},
@@ -79,7 +81,8 @@ TEST(SceneLoader, AFaultyFileDoesNotLoadAndThePreviousSceneStays) {
         Settings settings;
         Engine engine(registry, settings,
                       EngineOptions{{std::string(UPDRAFT_TEST_DIR) + "/scenes", dir.string()},
-                                    {std::string(UPDRAFT_TEST_DIR) + "/scenes/templates"}, 1});
+                                    {std::string(UPDRAFT_TEST_DIR) + "/scenes/templates"},
+                                    1});
         ASSERT_TRUE(engine.loadScene("lifecycle"));
         logTakeRecent();
         logSetQuiet(true);

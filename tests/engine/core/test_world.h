@@ -103,7 +103,8 @@ struct TestWorld {
 inline std::vector<std::string> stepsOf(const std::string& label) {
     std::vector<std::string> out;
     for (const std::string& s : trace())
-        if (s.size() > label.size() && s.compare(s.size() - label.size(), label.size(), label) == 0 &&
+        if (s.size() > label.size() &&
+            s.compare(s.size() - label.size(), label.size(), label) == 0 &&
             s[s.size() - label.size() - 1] == ':')
             out.push_back(s.substr(0, s.size() - label.size() - 1));
     return out;
