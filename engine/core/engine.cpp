@@ -210,22 +210,10 @@ void Engine::frame(const FrameInput& input, float realSeconds,
     }
 }
 
-void Engine::forEachActive(void (Component::*step)()) {
+template <class Fn>
+void Engine::visitActive(Fn&& fn) {
     // New objects made during the pass wait for the next frame; destroyed ones stay in place
     // until the end of the frame, so indices hold.
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        SceneObject& o = *objects_[i];
-        if (o.destroying_ || !o.activeInHierarchy()) continue;
-        size_t n = o.components_.size();
-        for (size_t k = 0; k < n && !o.destroying_; ++k) {
-            Component& c = *o.components_[k];
-            if (c.started_) (c.*step)();
-        }
-    }
-}
-
-void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
     size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         SceneObject& o = *objects_[i];
@@ -236,6 +224,14 @@ void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
             if (c.started_) fn(c);
         }
     }
+}
+
+void Engine::forEachActive(void (Component::*step)()) {
+    visitActive([step](Component& c) { (c.*step)(); });
+}
+
+void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
+    visitActive(fn);
 }
 
 void Engine::setTimeScale(float scale) {

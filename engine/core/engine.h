@@ -140,6 +140,8 @@ private:
     void runCreation(SceneObject& object);
     void runPendingStarts();
     void forEachActive(void (Component::*step)());
+    template <class Fn>
+    void visitActive(Fn&& fn);
     bool schedule(TaskEntry& entry);
     void runTasks();
     void runCalls();
