@@ -1,0 +1,107 @@
+// Runs the game's desktop backend in a real window on the smoke-test scene and reads the
+// screenshot back: sky, terrain, primitives and the label must be where the scene puts them.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class Screenshot {
+public:
+    explicit Screenshot(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) return;
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Screenshot() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool valid() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Pixel at(int x, int y) const {
+        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels in [x0, x1) x [y0, y1) for which `test` holds.
+    template <class F>
+    int count(int x0, int y0, int x1, int y1, F test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+bool nearWhite(Pixel p) {
+    return p.r > 235 && p.g > 235 && p.b > 235;
+}
+
+}  // namespace
+
+TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-smoke-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / "out.png", log = dir / "log.txt";
+    std::string command = std::string(UPDRAFT_BINARY) + " --screenshot " + png.string() +
+                          " --frames 120 --scene SmokeTest --data-dir " + (dir / "data").string() +
+                          " --log " + log.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    Screenshot shot(png.string());
+    ASSERT_TRUE(shot.valid()) << IMG_GetError();
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 800);
+
+    // Sky at the top: blue, deeper towards the zenith than near the horizon.
+    Pixel top = shot.at(1100, 10), lower = shot.at(1100, 200);
+    EXPECT_GT(top.b, 150);
+    EXPECT_GT(top.b, top.r + 60) << top.r << " " << top.g << " " << top.b;
+    EXPECT_LT(top.r, lower.r);
+
+    // Terrain over the lower part: green wherever no object stands.
+    for (int x : {60, 640, 1200}) {
+        Pixel p = shot.at(x, 740);
+        EXPECT_GT(p.g, p.r + 20) << "x " << x;
+        EXPECT_GT(p.g, p.b + 20) << "x " << x;
+    }
+
+    // The orange crate at its place in front of the hills.
+    Pixel crate = shot.at(400, 520);
+    EXPECT_GT(crate.r, crate.g + 40);
+    EXPECT_GT(crate.g, crate.b);
+
+    // The label "Updraft smoke test": white text in its rect, none in the sky beside it.
+    EXPECT_GT(shot.count(40, 30, 640, 90, nearWhite), 1500);
+    EXPECT_EQ(shot.count(700, 30, 1240, 90, nearWhite), 0);
+
+    // The switched-off renderer and the inactive object (magenta boxes) are not drawn.
+    EXPECT_EQ(
+        shot.count(0, 0, 1280, 800, [](Pixel p) { return p.r > 200 && p.b > 200 && p.g < 100; }),
+        0);
+
+    std::ifstream logFile(log);
+    std::stringstream text;
+    text << logFile.rdbuf();
+    EXPECT_NE(text.str().find("wrote " + png.string()), std::string::npos) << text.str();
+    fs::remove_all(dir);
+}
