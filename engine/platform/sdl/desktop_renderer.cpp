@@ -127,6 +127,11 @@ struct DesktopRenderer::Impl {
     // Visible instances of this frame by mesh and texture; kept between frames for capacity.
     std::map<std::pair<std::string, std::string>, std::vector<Instance>> batches;
     std::vector<Instance> instances;
+    struct Candidate {
+        const MeshRenderer* renderer;
+        const SceneObject* object;
+    };
+    std::vector<Candidate> candidates;  // enabled renderers of this frame, before culling
     std::map<std::string, bool> unknownMeshes;
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
@@ -303,14 +308,11 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     const Camera* camera = nullptr;
     std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
     for (auto& [key, list] : batches) list.clear();
+    // A loaded scene's terrain replaces the old one's chunks at once.
+    terrain.releaseGone();
 
     // One walk over the scene finds the camera, the environment, terrains and meshes; meshes
     // are culled once the camera is known, so they are gathered first.
-    struct Candidate {
-        const MeshRenderer* renderer;
-        const SceneObject* object;
-    };
-    static thread_local std::vector<Candidate> candidates;
     candidates.clear();
     for (const auto& owned : engine.objects()) {
         const SceneObject& o = *owned;
