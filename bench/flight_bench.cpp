@@ -1,0 +1,112 @@
+// Flight costs, headless: the glider's control pass (which must not allocate) and one frame
+// of each level scene with the autopilot flying.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/game_session.h"
+#include "game/course/ring.h"
+#include "game/flight/autopilot.h"
+#include "game/flight/flight_script.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+}  // namespace
+
+// Every allocation of the process is counted, so a pass that allocates shows up. The
+// replacements pair malloc with free, which the compiler cannot see across them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace updraft;
+
+CommandLine benchCommandLine() {
+    CommandLine cl;
+    cl.dataDir = "/tmp/updraft-bench-data";
+    return cl;
+}
+
+struct Level {
+    std::string name;
+    CommandLine cl = benchCommandLine();
+    GameSession session{cl};
+
+    explicit Level(const char* scene) : name(scene) { start(); }
+    // Loads the level afresh and lets it settle for a second.
+    void start() {
+        const std::string& s = name;
+        Settings& st = session.settings();
+        if (s == "GamePlay") {
+            st.setInt("mode", 2);
+            st.setInt("innerLevel", 2);
+            st.setInt("Ring_In", 2);
+            st.setInt("windF", 300);
+        } else {
+            st.setInt("mode", 1);
+            st.setInt("level", 1);
+        }
+        session.engine().loadScene(s);
+        frames(60);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            FrameInput in;
+            in.accelerometer = autopilot.tilt(session.engine());
+            session.engine().frame(in, 1.0f / 60.0f);
+        }
+    }
+    FlightScript* glider() {
+        for (const auto& o : session.engine().objects())
+            if (auto* f = o->getComponent<FlightScript>()) return f;
+        return nullptr;
+    }
+    Autopilot autopilot;
+};
+
+void BM_FlightControlPass(benchmark::State& state) {
+    Level level("GamePlay");
+    FlightScript* f = level.glider();
+    long before = gAllocations.load();
+    long passes = 0;
+    for (auto _ : state) {
+        f->GetInput(0);
+        ++passes;
+    }
+    state.counters["allocations_per_pass"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(passes);
+}
+BENCHMARK(BM_FlightControlPass);
+
+void BM_FrameOfLevel(benchmark::State& state, const char* scene) {
+    Level level(scene);
+    for (auto _ : state) {
+        level.frames(1);
+        if (Ring::isRO || Ring::isGO) {
+            // Only flying frames count: start the run again.
+            state.PauseTiming();
+            level.start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["objects"] = static_cast<double>(level.session.engine().objects().size());
+}
+BENCHMARK_CAPTURE(BM_FrameOfLevel, GamePlay, "GamePlay")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameOfLevel, City, "City")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
