@@ -128,7 +128,7 @@ MeshData capsule() {
 
 MeshData torus(float radius, float thickness) {
     Builder b;
-    b.grid(20, 8, [radius, thickness](float u, float v) {
+    b.grid(16, 6, [radius, thickness](float u, float v) {
         float around = 2 * kPi * u, tube = 2 * kPi * v;
         Vec3 ring{std::cos(around), std::sin(around), 0};
         Vec3 n = ring * std::cos(tube) + Vec3{0, 0, std::sin(tube)};

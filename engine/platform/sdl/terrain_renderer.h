@@ -24,8 +24,8 @@ public:
     static constexpr int kChunkCells = 16;
     // A chunk is detailed enough when its height error, and its vertex spacing, are below
     // these shares of its distance from the camera.
-    static constexpr float kErrorPerDistance = 0.02f;
-    static constexpr float kSpacingPerDistance = 0.3f;
+    static constexpr float kErrorPerDistance = 0.03f;
+    static constexpr float kSpacingPerDistance = 0.4f;
 
     TerrainRenderer() = default;
     ~TerrainRenderer();
