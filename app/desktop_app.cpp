@@ -12,6 +12,7 @@
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "game/flight/autopilot.h"
 
 namespace updraft {
 
@@ -69,6 +70,7 @@ int runDesktop(const CommandLine& cl) {
     if (!cl.script.empty()) {
         // Scripted frames draw in the window too, at the runner's fixed pace.
         ScenarioRunner runner(session, std::cout);
+        runner.setAutopilot(cl.autopilot);
         runner.setFrameHook(render, [&] {
             window.present();
             (void)window.poll(0);  // keeps the window answering; the script owns the input
@@ -80,9 +82,16 @@ int runDesktop(const CommandLine& cl) {
         return 2;
     }
 
+    // With --autopilot the autopilot's tilt stands in for the player's.
+    Autopilot autopilot;
+    auto steer = [&](FrameInput& input) {
+        if (cl.autopilot) input.accelerometer = autopilot.tilt(engine);
+    };
+
     if (screenshot) {
         for (int i = 0; i < cl.frames; ++i) {
             FrameInput input = window.poll(kHeadlessFrameSeconds);
+            steer(input);
             bool last = i == cl.frames - 1;
             engine.frame(input, kHeadlessFrameSeconds, render);
             audio.update();
@@ -101,6 +110,7 @@ int runDesktop(const CommandLine& cl) {
     float seconds = 1.0f / 60.0f;
     while (!window.closeRequested() && !device.quitRequested()) {
         FrameInput input = window.poll(seconds);
+        steer(input);
         if (window.closeRequested()) break;
         engine.frame(input, seconds, render);
         audio.update();

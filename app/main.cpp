@@ -20,6 +20,7 @@ int runHeadless(const CommandLine& cl) {
     session.engine().provide<AudioOutput>(&audio);
     session.engine().provide<RecordingAudioOutput>(&audio);
     ScenarioRunner runner(session, std::cout);
+    runner.setAutopilot(cl.autopilot);
     int code;
     if (cl.script == "-") {
         code = runner.run(std::cin, "stdin");

@@ -28,6 +28,8 @@ public:
         render_ = std::move(render);
         afterFrame_ = std::move(afterFrame);
     }
+    // Starts with the autopilot steering (the command line's --autopilot).
+    void setAutopilot(bool on) { autopilotOn_ = on; }
     // Frames run so far and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }
