@@ -62,7 +62,10 @@ TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
     fs::path dir = fs::temp_directory_path() / ("updraft-smoke-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path png = dir / "out.png", log = dir / "log.txt";
-    std::string command = std::string(UPDRAFT_BINARY) + " --screenshot " + png.string() +
+    // The GL driver is unloaded at exit with allocations nobody frees: leak reports there
+    // would be the driver's, so leak checking is off for this one process.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() +
                           " --frames 120 --scene SmokeTest --data-dir " + (dir / "data").string() +
                           " --log " + log.string() + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
