@@ -89,15 +89,9 @@ TEST(FrameLoop, StepsRunInTheDocumentedOrder) {
 }
 
 TEST(TimedTask, RunsToItsFirstWaitAtOnce) {
-    ComponentRegistry registry;
-    registry.add<Tasker>("Tasker");
-    Settings settings;
-    Engine engine(registry, settings, {});
-    SceneObject& o = engine.createObject("o");
-    auto& tasker = static_cast<Tasker&>(o.addComponent(*registry.find("Tasker")));
-    engine.createComponents(o);
+    SoloComponent<Tasker> solo;
     trace().clear();
-    tasker.startTask(tasker.steps());
+    solo.component.startTask(solo.component.steps());
     EXPECT_EQ(trace(), std::vector<std::string>{"task begins:"});
 }
 
@@ -128,21 +122,14 @@ public:
 }  // namespace
 
 TEST(TimedTask, GameTimeFreezesAtTimeScaleZeroRealTimeGoesOn) {
-    ComponentRegistry registry;
-    registry.add<Timers>("Timers");
-    Settings settings;
-    Engine engine(registry, settings, {});
-    SceneObject& o = engine.createObject("o");
-    auto& t = static_cast<Timers&>(o.addComponent(*registry.find("Timers")));
-    engine.createComponents(o);
+    SoloComponent<Timers> solo;
+    Engine& engine = solo.engine;
+    Timers& t = solo.component;
     t.startTask(t.gameLoop());
     t.startTask(t.realLoop());
     t.invoke("Once", 1.0f);
     t.invokeRepeating("Again", 0.0f, 0.3f);
-    auto run = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-            engine.frame(FrameInput{}, 1.0f / 60.0f);
-    };
+    auto run = [&](float seconds) { solo.seconds(seconds); };
     run(0.6f);
     EXPECT_EQ(t.gameSteps, 1);
     EXPECT_EQ(t.realSteps, 1);
@@ -162,18 +149,12 @@ TEST(TimedTask, GameTimeFreezesAtTimeScaleZeroRealTimeGoesOn) {
 }
 
 TEST(TimedTask, EndsWithItsComponent) {
-    ComponentRegistry registry;
-    registry.add<Timers>("Timers");
-    Settings settings;
-    Engine engine(registry, settings, {});
-    SceneObject& o = engine.createObject("o");
-    auto& t = static_cast<Timers&>(o.addComponent(*registry.find("Timers")));
-    engine.createComponents(o);
-    t.startTask(t.gameLoop());
-    t.invokeRepeating("Again", 0.0f, 0.1f);
-    engine.destroy(o);
-    for (int i = 0; i < 120; ++i) engine.frame(FrameInput{}, 1.0f / 60.0f);  // no use after free
-    EXPECT_TRUE(engine.objects().empty());
+    SoloComponent<Timers> solo;
+    solo.component.startTask(solo.component.gameLoop());
+    solo.component.invokeRepeating("Again", 0.0f, 0.1f);
+    solo.engine.destroy(solo.object);
+    solo.seconds(2);  // no use after free
+    EXPECT_TRUE(solo.engine.objects().empty());
 }
 
 TEST(SceneLoad, RequestedMidFrameHappensAfterTheFrame) {

@@ -99,6 +99,27 @@ struct TestWorld {
     }
 };
 
+// An engine with one object carrying one component of type T, its creation step run.
+template <class T>
+struct SoloComponent {
+    ComponentRegistry registry;
+    Settings settings;
+    Engine engine{registry, settings, {}};
+    SceneObject& object = engine.createObject("solo");
+    T& component = add();
+
+    T& add() {
+        registry.add<T>("Solo");
+        auto& c = static_cast<T&>(object.addComponent(*registry.find("Solo")));
+        engine.createComponents(object);
+        return c;
+    }
+    void seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i)
+            engine.frame(FrameInput{}, 1.0f / 60.0f);
+    }
+};
+
 // Steps of one label, in order.
 inline std::vector<std::string> stepsOf(const std::string& label) {
     std::vector<std::string> out;
