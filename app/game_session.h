@@ -15,6 +15,8 @@ public:
     explicit GameSession(const CommandLine& cl);
 
     Engine& engine() { return *engine_; }
+    // The component types scenes may use; tests add their own before loading a scene.
+    ComponentRegistry& registry() { return registry_; }
     Settings& settings() { return *settings_; }
     GuiSystem& gui() { return gui_; }
     PhysicsWorld& physics() { return physics_; }
