@@ -6,6 +6,7 @@
 #include "engine/gui/gui_system.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/headless/recording_audio.h"
+#include "engine/platform/headless/recording_device.h"
 #include "engine/platform/render_components.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
@@ -145,6 +146,10 @@ Json dumpState(Engine& engine) {
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
+    if (auto* device = engine.service<RecordingDeviceServices>()) {
+        out["urls"] = device->takeOpenedUrls();
+        out["keptAwake"] = device->keptAwake();
+    }
     return out;
 }
 

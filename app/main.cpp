@@ -8,6 +8,7 @@
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/recording_audio.h"
+#include "engine/platform/headless/recording_device.h"
 
 using namespace updraft;
 
@@ -19,6 +20,10 @@ int runHeadless(const CommandLine& cl) {
     RecordingAudioOutput audio;
     session.engine().provide<AudioOutput>(&audio);
     session.engine().provide<RecordingAudioOutput>(&audio);
+    // Links the game opens are recorded too.
+    RecordingDeviceServices device;
+    session.engine().provide<DeviceServices>(&device);
+    session.engine().provide<RecordingDeviceServices>(&device);
     ScenarioRunner runner(session, std::cout);
     runner.setAutopilot(cl.autopilot);
     int code;
