@@ -1,8 +1,6 @@
 #include "game/flight/autopilot.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
@@ -171,13 +169,6 @@ Vec3 Autopilot::tilt(Engine& engine) {
     if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;
     if (v == 0) v = 0.001f;  // the exactly-level branch slowly drifts the speed; keep out of it
 
-    if (std::getenv("AP_DEBUG"))
-        std::fprintf(stderr,
-                     "t=%.2f pos=%.1f,%.1f,%.1f aim=%.1f,%.1f,%.1f err=%.1f h=%.2f pitch=%.1f "
-                     "want=%.1f v=%.2f rec=%d land=%d euler=%.0f,%.0f,%.0f\n",
-                     engine.time(), pos.x, pos.y, pos.z, aim.x, aim.y, aim.z, error, h, pitch,
-                     wantedPath, v, recovering_, landing_, glider.euler().x, glider.euler().y,
-                     glider.euler().z);
     return neutral + Vec3{h * flight->tiltForFullTurn(), v * flight->tiltForFullPitch(), 0};
 }
 
