@@ -29,10 +29,6 @@ FlightScript* findGlider(Engine& engine) {
     return nullptr;
 }
 
-int coinsNeeded(int level) {
-    return level == 2 ? 15 : 30;
-}
-
 }  // namespace
 
 bool Autopilot::findGoal(Engine& engine, const SceneObject& glider, Goal& goal) {
@@ -64,7 +60,7 @@ bool Autopilot::findGoal(Engine& engine, const SceneObject& glider, Goal& goal) 
         }
     } else if (mode == 1) {
         int level = s.getInt(keys::kLevel);
-        if (level >= 1 && level <= 3 && Collider1::coins < coinsNeeded(level) + 4) {
+        if (level >= 1 && level <= 3 && Collider1::coins < FlightScript::coinsNeeded(level) + 4) {
             SceneObject* group = engine.findByTag("coins" + std::to_string(level));
             Vec3 forward = glider.forward();
             if (group) {
@@ -89,7 +85,12 @@ bool Autopilot::findGoal(Engine& engine, const SceneObject& glider, Goal& goal) 
 }
 
 Vec3 Autopilot::tilt(Engine& engine) {
-    FlightScript* flight = findGlider(engine);
+    // The glider of the last frame, while it lives; a new scene's glider is looked up once.
+    FlightScript* flight = nullptr;
+    if (SceneObject* known = lastGlider_.get();
+        known && !known->isDestroying() && known->activeInHierarchy())
+        flight = known->getComponent<FlightScript>();
+    if (!flight) flight = findGlider(engine);
     if (!flight) return {};
     Vec3 neutral = flight->neutralTilt();
     SceneObject& glider = flight->object();

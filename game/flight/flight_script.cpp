@@ -210,7 +210,7 @@ void FlightScript::onContactBegin(SceneObject& other) {
                 roundOver(rb);
         }
         if (s.getInt(keys::kMode) == 1 && moveSpeed <= 100) {
-            int needed = level == 1 ? 30 : level == 2 ? 15 : level == 3 ? 30 : 0;
+            int needed = coinsNeeded(level);
             if (needed > 0) {
                 if (Collider1::coins >= needed) {
                     roundOver(rb);

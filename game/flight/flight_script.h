@@ -27,6 +27,11 @@ public:
     void onContactBegin(SceneObject& other) override;
     void onTriggerEnter(SceneObject& other) override;
 
+    // Coins a landing stage needs before its landing counts: 30, 15, 30; 0 for any other level.
+    static int coinsNeeded(int level) {
+        return level == 2 ? 15 : (level == 1 || level == 3) ? 30 : 0;
+    }
+
     void ResetAxes();
     void GetInput(int hawa);
     void ApplyGrav() { applyGravity = true; }

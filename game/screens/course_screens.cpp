@@ -12,6 +12,7 @@
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
+#include "game/flight/flight_script.h"
 #include "game/screens/number_text.h"
 
 namespace updraft {
@@ -62,7 +63,8 @@ void Ring::onGui(Gui& gui) {
             gui.drawTexture({30, 20, 235, 66}, coins);
             if (level >= 1 && level <= 3)
                 gui.label({135, 3, 100, 100},
-                          std::to_string(Collider1::coins) + (level == 2 ? "/15" : "/30"),
+                          std::to_string(Collider1::coins) + "/" +
+                              std::to_string(FlightScript::coinsNeeded(level)),
                           coinText);
         }
         if (mode == 2) {
