@@ -7,6 +7,7 @@
 #include "engine/platform/render_components.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
+#include "game/flight/name_test.h"
 
 namespace updraft {
 
@@ -36,10 +37,6 @@ const TargetPose kCourseTargets[] = {
     {{43.52f, 52.66f, 201.25f}, {-9.778442f, 0, 2.301727f}},
     {{221.81f, 48.37f, 48.52f}, {351.308f, 359.135f, 5.808648f}},
 };
-
-bool contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
 
 }  // namespace
 
@@ -117,14 +114,14 @@ void Collider1::playOnce(const std::string& clip) {
 }
 
 void Collider1::onTriggerEnter(SceneObject& other) {
-    if (contains(other.name(), "Coin")) {
+    if (nameContains(other.name(), "Coin")) {
         logLine("Coins!");
         coins += 1;
         engine().destroy(other);
         Ring::score += 100;
         playOnce(ringSound);
     }
-    if (contains(other.name(), "Col")) {
+    if (nameContains(other.name(), "Col")) {
         logLine("Ring passed!");
         if (RObj) RObj->nextRing();
         Ring::score += 100;
@@ -132,7 +129,7 @@ void Collider1::onTriggerEnter(SceneObject& other) {
 }
 
 void Collider1::onContactBegin(SceneObject& other) {
-    if (contains(other.name(), "circle")) playOnce(landSound);
+    if (nameContains(other.name(), "circle")) playOnce(landSound);
 }
 
 }  // namespace updraft

@@ -6,16 +6,9 @@
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
+#include "game/flight/name_test.h"
 
 namespace updraft {
-
-namespace {
-
-bool contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
-}  // namespace
 
 void FlightScript::describe(TypeBuilder<FlightScript>& t) {
     t.field("moveSpeed", &FlightScript::moveSpeed)
@@ -144,7 +137,7 @@ void FlightScript::GetInput(int hawa) {
 }
 
 void FlightScript::onTriggerEnter(SceneObject& other) {
-    if (contains(other.name(), "Col")) logLine("Ring passed!");
+    if (nameContains(other.name(), "Col")) logLine("Ring passed!");
 }
 
 void FlightScript::smoothStop() {
@@ -200,7 +193,7 @@ void FlightScript::onContactBegin(SceneObject& other) {
     RigidBody* rb = body();
     const std::string& name = other.name();
 
-    if (contains(name, "circle")) {
+    if (nameContains(name, "circle")) {
         circleTrig = 1;
         logLine("Circles!");
         if (s.getInt(keys::kMode) == 2) {
@@ -241,14 +234,14 @@ void FlightScript::onContactBegin(SceneObject& other) {
         } else if (moveSpeed > 100) {
             runOver(rb, "Destroyed!", 2, true);
         }
-    } else if (contains(other.name(), "Outer")) {
+    } else if (nameContains(other.name(), "Outer")) {
         if (trigger2) breakGlider(1);
     } else if (circleTrig != 1 && trigger2) {
         breakGlider(1);
         logLine("Hhhhhhhhhhhh");
     }
 
-    if (contains(other.name(), "Ring")) {
+    if (nameContains(other.name(), "Ring")) {
         gliderBroken = true;
         invoke("smoothStop", 3);
         if (trigger) breakApart();
