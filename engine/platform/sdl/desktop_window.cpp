@@ -145,7 +145,7 @@ bool DesktopWindow::open(const WindowSettings& settings) {
         }
     }
     std::string missing;
-    if (!gl::load(missing)) {
+    if (!gl::load(SDL_GL_GetProcAddress, missing)) {
         logLine("window: the GL context lacks " + missing);
         return false;
     }

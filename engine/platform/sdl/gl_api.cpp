@@ -1,16 +1,14 @@
 #include "engine/platform/sdl/gl_api.h"
 
-#include <SDL.h>
-
 #include <vector>
 
 #include "engine/core/log.h"
 
 namespace updraft::gl {
 
-bool load(std::string& missing) {
+bool load(ProcLoader loader, std::string& missing) {
 #define UPDRAFT_GL_LOAD(type, name)                                   \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    name = reinterpret_cast<type>(loader("gl" #name));               \
     if (!name) {                                                      \
         missing = "gl" #name;                                         \
         return false;                                                 \

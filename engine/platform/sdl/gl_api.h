@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL ES 3.0 calls the desktop backend makes, loaded through SDL once a context is
-// current. Loading them ourselves lets the same code run on an ES 3 context and on the desktop
-// GL 3.3 core fallback, whose entry points libGLESv2 does not dispatch.
+// The OpenGL ES 3.0 calls the renderer makes (desktop and browser), loaded once a context is
+// current. Loading them ourselves lets the same code run on an ES 3 context, on the desktop
+// GL 3.3 core fallback, whose entry points libGLESv2 does not dispatch, and on WebGL 2.
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
@@ -74,9 +74,12 @@ namespace updraft::gl {
 UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_DECLARE)
 #undef UPDRAFT_GL_DECLARE
 
-// Loads every entry point from the current context. On a missing one returns false and names
-// it in `missing`.
-[[nodiscard]] bool load(std::string& missing);
+// Finds an entry point of the current context by its name ("glClear"); null when absent.
+using ProcLoader = void* (*)(const char* name);
+
+// Loads every entry point through `loader`. On a missing one returns false and names it in
+// `missing`.
+[[nodiscard]] bool load(ProcLoader loader, std::string& missing);
 
 // True when the current context is OpenGL ES (shaders then start with "#version 300 es").
 inline bool isEs = true;

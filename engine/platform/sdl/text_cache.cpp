@@ -1,11 +1,7 @@
 #include "engine/platform/sdl/text_cache.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/platform/sdl/texture_cache.h"
@@ -13,7 +9,6 @@
 namespace updraft::render {
 
 namespace {
-constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu";
 constexpr int kPadding = 1;  // clear pixels between strings, so filtering never bleeds
 }  // namespace
 
@@ -21,42 +16,6 @@ TextCache::~TextCache() {
     for (auto& [key, e] : entries_)
         if (e.page < 0 && e.image.texture) gl::DeleteTextures(1, &e.image.texture);
     for (Page& p : pages_) gl::DeleteTextures(1, &p.texture);
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-}
-
-TTF_Font* TextCache::openFont(const std::string& family, bool bold, int pixelSize,
-                              std::string& file) {
-    namespace fs = std::filesystem;
-    std::string name =
-        (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
-    auto known = fontFiles_.find(name);
-    if (known == fontFiles_.end()) {
-        std::string found;
-        std::string fallback = std::string("DejaVuSans") + (bold ? "-Bold" : "");
-        for (const std::string& candidate :
-             {fontsDir_ + "/" + name + ".ttf", std::string(kSystemFonts) + "/" + name + ".ttf",
-              std::string(kSystemFonts) + "/" + fallback + ".ttf"}) {
-            std::error_code ec;
-            if (fs::is_regular_file(candidate, ec)) {
-                found = candidate;
-                break;
-            }
-        }
-        if (found.empty()) {
-            logLine("renderer: no font file for " + name + " (install fonts-dejavu-core)");
-        } else if (found.find(name + ".ttf") == std::string::npos) {
-            logLine("renderer: no font " + name + "; using " + found);
-        }
-        known = fontFiles_.emplace(name, found).first;
-    }
-    file = known->second;
-    if (file.empty()) return nullptr;
-    auto key = std::pair{file, pixelSize};
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) logLine("renderer: cannot open font " + file + ": " + TTF_GetError());
-    fonts_[key] = font;
-    return font;
 }
 
 bool TextCache::place(int width, int height, int& page, int& x, int& y) {
@@ -95,11 +54,10 @@ bool TextCache::place(int width, int height, int& page, int& x, int& y) {
 const TextImage& TextCache::get(const std::string& font, bool bold, int pixelSize,
                                 const std::string& text, int lineAlign, uint64_t stamp) {
     if (text.empty() || pixelSize <= 0) return nothing_;
-    std::string file;
-    TTF_Font* ttf = openFont(font, bold, pixelSize, file);
-    if (!ttf) return nothing_;
+    const std::string& face = rasterizer_.face(font, bold);
+    if (face.empty()) return nothing_;
     bool multiline = text.find('\n') != std::string::npos;
-    Key key{file, pixelSize, multiline ? lineAlign : 0, text};
+    Key key{face, pixelSize, multiline ? lineAlign : 0, text};
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         it->second.lastUsed = stamp;
@@ -108,26 +66,10 @@ const TextImage& TextCache::get(const std::string& font, bool bold, int pixelSiz
 
     Entry entry;
     entry.lastUsed = stamp;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn = nullptr;
-    if (multiline) {
-        TTF_SetFontWrappedAlign(ttf, lineAlign == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                                     : lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                      : TTF_WRAPPED_ALIGN_LEFT);
-        drawn = TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), white, 0);
-    } else {
-        drawn = TTF_RenderUTF8_Blended(ttf, text.c_str(), white);
-    }
-    SDL_Surface* rgba =
-        drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (drawn) SDL_FreeSurface(drawn);
-    if (rgba) {
-        int w = rgba->w, h = rgba->h;
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * w * 4],
-                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, w * 4);
-        SDL_FreeSurface(rgba);
+    TextBitmap bitmap;
+    if (rasterizer_.draw(face, pixelSize, text, lineAlign, bitmap)) {
+        int w = bitmap.width, h = bitmap.height;
+        const std::vector<uint8_t>& pixels = bitmap.rgba;
         int page = -1, x = 0, y = 0;
         TextImage& image = entry.image;
         image.width = w;
@@ -148,8 +90,6 @@ const TextImage& TextCache::get(const std::string& font, bool bold, int pixelSiz
             image.u1 = image.v1 = 1;
         }
         entry.page = page;
-    } else {
-        logLine(std::string("renderer: cannot draw text: ") + TTF_GetError());
     }
     return entries_.emplace(std::move(key), entry).first->second.image;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Text drawn by SDL_ttf, white on clear, packed into shared atlas pages so that runs of labels
+// Text drawn by the backend's TextRasterizer, white on clear, packed into shared atlas pages so that runs of labels
 // draw together; the GUI tints it. Each string is rendered once per font and pixel size and
 // kept until released.
 #include <cstdint>
@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "engine/platform/sdl/gl_api.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "engine/platform/sdl/text_rasterizer.h"
 
 namespace updraft::render {
 
@@ -22,8 +21,8 @@ struct TextImage {
 
 class TextCache {
 public:
-    // Fonts are looked for in `fontsDir` first, then in the system's DejaVu folder.
-    explicit TextCache(std::string fontsDir) : fontsDir_(std::move(fontsDir)) {}
+    // Fonts are looked for in `fontsDir` first, then where the backend keeps them.
+    explicit TextCache(std::string fontsDir) : rasterizer_(std::move(fontsDir)) {}
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -54,14 +53,11 @@ private:
         int page = -1;  // -1: a texture of its own
         uint64_t lastUsed = 0;
     };
-    using Key = std::tuple<std::string, int, int, std::string>;  // font file, size, align, text
+    using Key = std::tuple<std::string, int, int, std::string>;  // face, size, align, text
 
-    TTF_Font* openFont(const std::string& family, bool bold, int pixelSize, std::string& file);
     bool place(int width, int height, int& page, int& x, int& y);
 
-    std::string fontsDir_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::map<std::string, std::string> fontFiles_;  // family and weight to file ("" missing)
+    TextRasterizer rasterizer_;
     std::map<Key, Entry> entries_;
     std::vector<Page> pages_;
     TextImage nothing_;

@@ -1,13 +1,9 @@
 #include "engine/platform/sdl/texture_cache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl/picture_decoder.h"
 
 namespace updraft::render {
 
@@ -52,23 +48,16 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
         path += ext;
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) continue;
-        SDL_Surface* loaded = IMG_Load(path.string().c_str());
-        if (!loaded) {
-            logLine("renderer: cannot decode picture " + path.string() + ": " + IMG_GetError());
+        DecodedPicture picture;
+        std::string error;
+        if (!decodePicture(path.string(), picture, error)) {
+            logLine("renderer: cannot decode picture " + path.string() + ": " + error);
             return placeholder_;
         }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) return placeholder_;
-        // Rows of the converted surface may be padded: copy them tight.
-        std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
-                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
         bool opaque = true;
-        for (size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
-        Texture t{makeTexture(rgba->w, rgba->h, pixels.data(), true), rgba->w, rgba->h, opaque};
-        SDL_FreeSurface(rgba);
+        for (size_t i = 3; i < picture.rgba.size() && opaque; i += 4) opaque = picture.rgba[i] == 255;
+        Texture t{makeTexture(picture.width, picture.height, picture.rgba.data(), true),
+                  picture.width, picture.height, opaque};
         missing = false;
         return t;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures under assets/textures, decoded by SDL_image on first use and kept as GL textures
+// Pictures under assets/textures, decoded on first use and kept as GL textures
 // until released. A missing picture logs one line and draws as a plain grey placeholder.
 #include <cstdint>
 #include <string>

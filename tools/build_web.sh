@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/ (or $UPDRAFT_WEB_DIR): Debian's emscripten, Bullet
+# built from Debian's source package (kept in build-web/deps, so later runs skip it), then the
+# game. Serve build-web/site/ as static files, e.g. `python3 -m http.server -d build-web/site`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+OUT="${UPDRAFT_WEB_DIR:-$ROOT/build-web}"
+JOBS="${UPDRAFT_JOBS:-$(nproc)}"
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO="sudo"
+
+need=()
+for pkg in emscripten dpkg-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core python3 cmake ninja-build; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
+fi
+# Debian's emscripten finds its JavaScript modules there when /usr/bin/node is another node.
+[ -d /usr/share/nodejs ] && export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+# Bullet for WebAssembly, from the source package of the Bullet the desktop build uses.
+BULLET="$OUT/deps/bullet"
+if [ ! -f "$BULLET/lib/libBulletDynamics.a" ]; then
+    # A deb-src entry for the archive apt already uses (its address read from apt's own lists).
+    if ! apt-get source --print-uris bullet >/dev/null 2>&1; then
+        src=/etc/apt/sources.list.d/updraft-deb-src.sources
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$src" >/dev/null
+        else
+            grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+                $SUDO tee /etc/apt/sources.list.d/updraft-deb-src.list >/dev/null
+        fi
+        $SUDO apt-get update
+    fi
+    rm -rf "$OUT/deps/src" && mkdir -p "$OUT/deps/src"
+    (cd "$OUT/deps/src" && apt-get source bullet >/dev/null)
+    srcdir=$(find "$OUT/deps/src" -maxdepth 1 -mindepth 1 -type d -name 'bullet*' | head -1)
+    emcmake cmake -S "$srcdir" -B "$OUT/deps/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$BULLET" -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF \
+        -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+        -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF \
+        -DBUILD_CLSOCKET=OFF -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DUSE_GRAPHICAL_BENCHMARK=OFF \
+        >"$OUT/deps/bullet-configure.log"
+    ninja -C "$OUT/deps/bullet-build" -j"$JOBS" BulletDynamics BulletCollision LinearMath >/dev/null
+    mkdir -p "$BULLET/lib" "$BULLET/include"
+    cp "$OUT"/deps/bullet-build/src/*/lib*.a "$BULLET/lib/"
+    (cd "$srcdir/src" && find . -name '*.h' -exec cp --parents {} "$BULLET/include/" \;)
+    rm -rf "$OUT/deps/src" "$OUT/deps/bullet-build"
+fi
+echo "bullet: $BULLET"
