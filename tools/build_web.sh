@@ -11,7 +11,7 @@ SUDO=""
 [ "$(id -u)" = 0 ] || SUDO="sudo"
 
 need=()
-for pkg in emscripten dpkg-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core python3 cmake ninja-build; do
+for pkg in emscripten dpkg-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core python3-pil cmake ninja-build; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -50,4 +50,21 @@ if [ ! -f "$BULLET/lib/libBulletDynamics.a" ]; then
     (cd "$srcdir/src" && find . -name '*.h' -exec cp --parents {} "$BULLET/include/" \;)
     rm -rf "$OUT/deps/src" "$OUT/deps/bullet-build"
 fi
-echo "bullet: $BULLET"
+
+# Header-only libraries, copied so that no host header path enters the WebAssembly build.
+mkdir -p "$OUT/deps/include/stb"
+cp -r /usr/include/nlohmann "$OUT/deps/include/"
+cp /usr/include/stb/stb_image.h "$OUT/deps/include/stb/"
+
+# The glyph atlas the page draws its text from (Debian's own python3, which has PIL).
+/usr/bin/python3 tools/make_glyph_atlas.py "$OUT/glyphs"
+
+emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DUPDRAFT_WEB_DEPS="$OUT/deps" -DUPDRAFT_GLYPH_ATLAS="$OUT/glyphs" >/dev/null
+ninja -C "$OUT/game" -j"$JOBS" updraft
+
+# The static site: serve this folder as it is.
+rm -rf "$OUT/site" && mkdir -p "$OUT/site"
+cp "$OUT/game/app/updraft.js" "$OUT/game/app/updraft.wasm" "$OUT/game/app/updraft.data" "$OUT/site/"
+cp engine/platform/web/index.html "$OUT/site/"
+echo "web build: $OUT/site"

@@ -159,6 +159,7 @@ bool Settings::save() {
     }
     dirty_ = false;
     failing_ = false;
+    if (onSaved_) onSaved_();
     return true;
 }
 

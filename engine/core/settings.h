@@ -3,6 +3,7 @@
 // A key never written reads 0. `save` writes the file atomically (temporary file, fsync, rename);
 // the frame loop calls `saveIfDue` so a value written every frame costs a map write only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,8 @@ public:
     // Saves when dirty and at least a second of real time passed since the last save.
     void saveIfDue(double realtimeSeconds);
     const std::string& path() const { return path_; }
+    // Runs after every successful write of the file (the browser copies it to its storage).
+    void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
 
 private:
     void load();
@@ -52,6 +55,7 @@ private:
     bool dirty_ = false;
     bool failing_ = false;  // the last save failed: log again only after a success
     double lastSave_ = 0;
+    std::function<void()> onSaved_;
 };
 
 }  // namespace updraft

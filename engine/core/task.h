@@ -6,9 +6,22 @@
 //
 // `wait` counts game (scaled) time and freezes at time scale 0; `waitRealtime` counts
 // unscaled time; `waitUntil` resumes on the first frame the condition holds.
-#include <coroutine>
 #include <functional>
 #include <utility>
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace updraft::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace updraft::coro
+#else
+// The browser build's older libc++ keeps coroutines under std::experimental.
+#include <experimental/coroutine>
+namespace updraft::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace updraft::coro
+#endif
 
 namespace updraft {
 
@@ -23,14 +36,14 @@ public:
         double pendingSeconds = 0;        // set by the awaiter, turned into wakeAt by the scheduler
 
         Task get_return_object() {
-            return Task{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Task{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : handle_(h) {}

@@ -1,7 +1,7 @@
 #include "engine/gui/gui.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <functional>
 
@@ -14,7 +14,10 @@ uint64_t mix(uint64_t seed, uint64_t value) {
 }
 
 uint64_t floatBits(float f) {
-    return std::bit_cast<uint32_t>(f == 0 ? 0.0f : f);
+    float v = f == 0 ? 0.0f : f;  // one key for 0 and -0
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);  // std::bit_cast is missing from the browser's libc++
+    return bits;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/virtual_phone.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace updraft {

@@ -1,0 +1,101 @@
+// updraft in a browser page: the same game on the canvas "#canvas", one frame per animation
+// frame of the page. The page's address may carry `?scene=NAME`, `autopilot` and `seed=N`
+// (see web_page.js); they mean what the desktop's options of the same names mean.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/dump.h"
+#include "app/game_session.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/desktop_renderer.h"
+#include "engine/platform/web/web_audio_output.h"
+#include "engine/platform/web/web_canvas.h"
+#include "engine/platform/web/web_device.h"
+#include "game/flight/autopilot.h"
+
+using namespace updraft;
+
+namespace {
+
+constexpr float kLongestFrame = 0.1f;  // seconds; a stalled tab counts as this
+
+struct WebGame {
+    CommandLine commandLine;
+    std::unique_ptr<GameSession> session;
+    WebCanvas canvas{"#canvas"};
+    std::unique_ptr<DesktopRenderer> renderer;
+    std::unique_ptr<WebAudioOutput> audio;
+    std::unique_ptr<WebDevice> device;
+    Autopilot autopilot;
+    double previous = 0;  // ms, the last frame's start
+    bool firstFrameDrawn = false;
+};
+
+WebGame* game = nullptr;  // lives as long as the page
+
+void frame(void*) {
+    WebGame& g = *game;
+    Engine& engine = g.session->engine();
+    double now = emscripten_get_now();
+    float seconds = std::min(static_cast<float>((now - g.previous) / 1000.0), kLongestFrame);
+    if (g.previous == 0) seconds = 1.0f / 60.0f;
+    g.previous = now;
+    FrameInput input = g.canvas.poll(seconds);
+    if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
+    engine.frame(input, seconds, [&] {
+        g.renderer->render(engine, &g.session->gui().lastDrawList(), g.canvas.drawableWidth(),
+                           g.canvas.drawableHeight());
+    });
+    g.audio->update();
+    if (!g.firstFrameDrawn) {
+        g.firstFrameDrawn = true;
+        int ms = static_cast<int>(now);
+        logLine("first frame drawn " + std::to_string(ms) + " ms after the page started");
+        EM_ASM({ Module.firstFrameMs = $0; }, ms);
+    }
+    if (g.device->quitRequested()) {
+        (void)g.session->settings().save();
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+    }
+}
+
+}  // namespace
+
+// For the page's tests: the state the headless scenario runner's `dump` prints, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* updraft_dump() {
+    static std::string text;
+    text = game ? dumpState(game->session->engine()).dump() : "{}";
+    return text.c_str();
+}
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = parseCommandLine(argc, argv, error);
+    if (!cl) {
+        logLine("updraft: " + error);
+        cl = CommandLine{};
+    }
+    game = new WebGame;
+    game->commandLine = *cl;
+    game->commandLine.dataDir = "/data";  // kept in IndexedDB (web_page.js)
+    game->session = std::make_unique<GameSession>(game->commandLine);
+    Engine& engine = game->session->engine();
+    game->session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
+    if (!game->canvas.open()) return 1;
+    game->renderer = std::make_unique<DesktopRenderer>(game->session->assetsDir());
+    if (!game->renderer->init()) return 1;
+    game->audio = std::make_unique<WebAudioOutput>(game->session->assetsDir() + "/sounds");
+    game->device = std::make_unique<WebDevice>(engine, game->renderer.get());
+    engine.provide<AudioOutput>(game->audio.get());
+    engine.provide<DeviceServices>(game->device.get());
+    engine.addSystem(*game->device);
+    std::string first = game->commandLine.scene.empty() ? "Menu" : game->commandLine.scene;
+    if (!engine.loadScene(first) && !engine.loadScene("Menu")) return 1;
+    // Frames follow the page's animation frames; main returns and the page keeps the game.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+    return 0;
+}

@@ -1,0 +1,210 @@
+#include "engine/platform/web/web_canvas.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl/gl_api.h"
+#include "engine/platform/sdl/virtual_phone.h"
+#include "engine/platform/web/device_motion.h"
+
+namespace updraft {
+
+struct WebCanvas::Impl {
+    std::string selector;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    int width = 0, height = 0;  // drawing buffer, pixels
+    std::string description;
+    FrameInput pending;  // events since the last poll
+    VirtualPhone phone;
+    bool left = false, right = false, up = false, down = false;  // tilt keys held
+    bool motionSeen = false;
+    Vec3 motion;  // the last accelerationIncludingGravity, m/s^2
+    bool reversedMotion = false;
+
+    // CSS pixels on the canvas to drawing-buffer pixels.
+    void pointer(PointerAction action, double x, double y) {
+        double cssW = 1, cssH = 1;
+        emscripten_get_element_css_size(selector.c_str(), &cssW, &cssH);
+        pending.pointer.push_back({action, static_cast<float>(x * width / std::max(cssW, 1.0)),
+                                   static_cast<float>(y * height / std::max(cssH, 1.0))});
+    }
+
+    // Holding or letting go of a tilt key; true when `code` is one.
+    bool tiltKey(const char* code, bool held) {
+        auto is = [&](const char* a, const char* b) {
+            return std::strcmp(code, a) == 0 || std::strcmp(code, b) == 0;
+        };
+        if (is("ArrowLeft", "KeyA")) left = held;
+        else if (is("ArrowRight", "KeyD")) right = held;
+        else if (is("ArrowUp", "KeyW")) up = held;
+        else if (is("ArrowDown", "KeyS")) down = held;
+        else return false;
+        return true;
+    }
+
+    void resize() {
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size(selector.c_str(), &cssW, &cssH);
+        double ratio = emscripten_get_device_pixel_ratio();
+        int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+        int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+        if (w == width && h == height) return;
+        width = w;
+        height = h;
+        emscripten_set_canvas_element_size(selector.c_str(), w, h);
+    }
+
+    // Event handlers: each gets its Impl as `data`.
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+        if (e->button != 0) return EM_FALSE;
+        auto* w = static_cast<Impl*>(data);
+        w->pointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerAction::Press : PointerAction::Release,
+                   e->targetX, e->targetY);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+        auto* w = static_cast<Impl*>(data);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            w->pointer(type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press
+                                                           : PointerAction::Release,
+                       t.targetX, t.targetY);
+        }
+        return EM_TRUE;  // no mouse events copied from the touch
+    }
+
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
+        auto* w = static_cast<Impl*>(data);
+        bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        if (std::strcmp(e->code, "Escape") == 0) {
+            if (!down) w->pending.backReleased = true;
+            return EM_TRUE;
+        }
+        return w->tiltKey(e->code, down) ? EM_TRUE : EM_FALSE;  // other keys keep their page use
+    }
+
+    static EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* data) {
+        if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+            return EM_FALSE;
+        auto* w = static_cast<Impl*>(data);
+        w->motion = {static_cast<float>(e->accelerationIncludingGravityX),
+                     static_cast<float>(e->accelerationIncludingGravityY),
+                     static_cast<float>(e->accelerationIncludingGravityZ)};
+        if (!w->motionSeen) logLine("canvas: using the device's motion sensor");
+        w->motionSeen = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+        if (e->hidden) static_cast<Impl*>(data)->pending.backReleased = true;
+        return EM_FALSE;
+    }
+};
+
+namespace {
+
+void* glEntryPoint(const char* name) {
+    return emscripten_webgl_get_proc_address(name);
+}
+
+}  // namespace
+
+WebCanvas::WebCanvas(std::string selector) : impl_(std::make_unique<Impl>()) {
+    impl_->selector = std::move(selector);
+}
+
+WebCanvas::~WebCanvas() {
+    if (impl_->context) emscripten_webgl_destroy_context(impl_->context);
+}
+
+bool WebCanvas::open() {
+    Impl& w = *impl_;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.antialias = EM_FALSE;
+    w.context = emscripten_webgl_create_context(w.selector.c_str(), &attributes);
+    if (w.context <= 0) {
+        logLine("canvas: this browser has no WebGL 2");
+        w.context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(w.context);
+    std::string missing;
+    if (!gl::load(glEntryPoint, missing)) {
+        logLine("canvas: WebGL 2 lacks " + missing);
+        return false;
+    }
+    gl::isEs = true;  // WebGL 2 takes "#version 300 es" shaders
+    const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    w.description = std::string(version ? version : "?") + " (" + (renderer ? renderer : "?") + ")";
+    w.reversedMotion = EM_ASM_INT({
+        return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+               (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    });
+
+    const char* target = w.selector.c_str();
+    emscripten_set_mousedown_callback(target, &w, EM_TRUE, Impl::onMouse);
+    emscripten_set_mouseup_callback(target, &w, EM_TRUE, Impl::onMouse);
+    emscripten_set_touchstart_callback(target, &w, EM_TRUE, Impl::onTouch);
+    emscripten_set_touchend_callback(target, &w, EM_TRUE, Impl::onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, Impl::onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, Impl::onKey);
+    emscripten_set_devicemotion_callback(&w, EM_TRUE, Impl::onMotion);
+    emscripten_set_visibilitychange_callback(&w, EM_TRUE, Impl::onVisibility);
+    w.resize();
+    logLine("canvas: " + std::to_string(w.width) + "x" + std::to_string(w.height) + ", " +
+            w.description);
+    return true;
+}
+
+FrameInput WebCanvas::poll(float seconds) {
+    Impl& w = *impl_;
+    w.resize();
+    FrameInput in = std::move(w.pending);
+    w.pending = FrameInput{};
+    // The page counts the browser's back navigations (see web_page.js).
+    if (EM_ASM_INT({
+            var n = Module.backPresses | 0;
+            Module.backPresses = 0;
+            return n;
+        }) > 0)
+        in.backReleased = true;
+    auto held = [](bool key) { return key ? 1.0f : 0.0f; };
+    w.phone.update(held(w.right) - held(w.left), held(w.up) - held(w.down), seconds);
+    if (w.motionSeen) {
+        int angle = EM_ASM_INT({
+            return (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+        });
+        in.accelerometer = tiltFromDeviceMotion(w.motion, angle, w.reversedMotion);
+    } else {
+        in.accelerometer = w.phone.reading();
+    }
+    in.screenWidth = w.width;
+    in.screenHeight = w.height;
+    return in;
+}
+
+int WebCanvas::drawableWidth() const {
+    return impl_->width;
+}
+
+int WebCanvas::drawableHeight() const {
+    return impl_->height;
+}
+
+const std::string& WebCanvas::contextDescription() const {
+    return impl_->description;
+}
+
+}  // namespace updraft

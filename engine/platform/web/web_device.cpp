@@ -1,0 +1,39 @@
+#include "engine/platform/web/web_device.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/desktop_renderer.h"
+#include "engine/platform/web/openable_link.h"
+
+namespace updraft {
+
+void WebDevice::openUrl(const std::string& url) {
+    if (!isOpenableLink(url)) {
+        logLine("device: refusing to open " + url);
+        return;
+    }
+    // A new tab keeps the game's page; without an opener the store page cannot reach back.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+}
+
+void WebDevice::keepScreenAwake() {
+    EM_ASM({
+        if (Module.keepAwake) Module.keepAwake();
+    });
+}
+
+void WebDevice::sceneUnloading(Engine& engine) {
+    sceneLoadFrame_ = engine.frameCount();
+}
+
+void WebDevice::releaseUnusedAssets() {
+    uint64_t now = engine_.frameCount();
+    uint64_t recent = now > kUnusedFrames ? now - kUnusedFrames : 0;
+    if (renderer_) renderer_->releaseUsedBefore(std::max(recent, sceneLoadFrame_));
+}
+
+}  // namespace updraft

@@ -1,0 +1,38 @@
+#pragma once
+// The browser's DeviceServices: store and web links open in a new tab, the screen is kept
+// awake where the browser allows it, unused pictures and text are freed, and leaving stops the
+// frame loop. Like the desktop's, it watches scene loads to know what the new scene has used.
+#include <cstdint>
+
+#include "engine/core/engine_system.h"
+#include "engine/platform/device.h"
+
+namespace updraft {
+
+class DesktopRenderer;
+
+class WebDevice : public DeviceServices, public EngineSystem {
+public:
+    static constexpr uint64_t kUnusedFrames = 300;
+
+    WebDevice(Engine& engine, DesktopRenderer* renderer) : engine_(engine), renderer_(renderer) {}
+
+    // Only http, https and store ("market:") links are opened; anything else is refused.
+    void openUrl(const std::string& url) override;
+    void keepScreenAwake() override;
+    void releaseUnusedAssets() override;
+    void requestQuit() override { quitRequested_ = true; }
+
+    void sceneUnloading(Engine& engine) override;
+
+    // The game asked to leave: the page stops its frame loop after the current frame.
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    Engine& engine_;
+    DesktopRenderer* renderer_;
+    uint64_t sceneLoadFrame_ = 0;
+    bool quitRequested_ = false;
+};
+
+}  // namespace updraft
