@@ -90,7 +90,11 @@ struct WebCanvas::Impl {
     }
 
     static EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* data) {
-        if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+        // An event without the reading leaves NaN here (emscripten does not fill in
+        // supportedFields).
+        if (!std::isfinite(e->accelerationIncludingGravityX) ||
+            !std::isfinite(e->accelerationIncludingGravityY) ||
+            !std::isfinite(e->accelerationIncludingGravityZ))
             return EM_FALSE;
         auto* w = static_cast<Impl*>(data);
         w->motion = {static_cast<float>(e->accelerationIncludingGravityX),

@@ -1,0 +1,180 @@
+// The browser build in a real headless Chromium, served from 127.0.0.1: the page loads without
+// console errors, the menu draws, Play and a mode load the level, a device-motion tilt steers
+// the glider, and stored settings survive a reload (and a damaged stored record does not stop
+// the game).
+//
+//   node tests/web/browser_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
+//
+// Prints one line per check and a summary line; exits 1 when a check failed.
+import { pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { serve } from './static_server.mjs';
+
+const [siteDir, playwrightDir] = process.argv.slice(2);
+const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
+
+const kGravity = 9.80665;
+const results = [];
+
+function check(name, ok, detail = '') {
+  results.push(ok);
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+}
+
+async function dump(page) {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._updraft_dump())));
+}
+
+// Waits for the game's first frame; returns milliseconds from navigation to it.
+async function openGame(page, url) {
+  const start = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 30000 });
+  return Date.now() - start;
+}
+
+// The page position of a point of the 1280 x 800 reference canvas.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return [box.x + (x * box.width) / 1280, box.y + (y * box.height) / 800];
+}
+
+async function clickButton(page, name) {
+  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
+  if (!item) return false;
+  const [x, y] = await pagePoint(page, item.rect[0] + item.rect[2] / 2, item.rect[1] + item.rect[3] / 2);
+  await page.mouse.click(x, y);
+  return true;
+}
+
+// A device-motion event as a phone lying in `tilt` sends it (the reaction to gravity, m/s^2).
+async function sendTilt(page, [x, y, z]) {
+  await page.evaluate(([ax, ay, az]) => {
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+      accelerationIncludingGravity: { x: ax, y: ay, z: az },
+      acceleration: { x: 0, y: 0, z: 0 }, rotationRate: { alpha: 0, beta: 0, gamma: 0 }, interval: 16,
+    }));
+  }, [-x * kGravity, -y * kGravity, -z * kGravity]);
+}
+
+async function waitForScene(page, scene, timeout = 15000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const d = await dump(page);
+    if (d.scene === scene && d.glider) return d;
+    await page.waitForTimeout(200);
+  }
+  return dump(page);
+}
+
+// Pixels of the canvas as a player sees them: [r, g, b] at reference-canvas points.
+async function pixels(page) {
+  const png = await page.locator('#canvas').screenshot();
+  const data = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
+  }, png.toString('base64'));
+  return (x, y) => {
+    const px = Math.floor((x * data.w) / 1280), py = Math.floor((y * data.h) / 800);
+    const i = (py * data.w + px) * 4;
+    return [data.rgba[i], data.rgba[i + 1], data.rgba[i + 2]];
+  };
+}
+
+const site = await serve(siteDir);
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  // Chromium's sandbox refuses to run as root; software WebGL in a headless machine.
+  args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+});
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
+
+  const firstFrame = await openGame(page, site.url);
+  console.log(`first frame ${firstFrame} ms after navigation`);
+  await page.waitForTimeout(1000);
+  let state = await dump(page);
+  check('the menu scene runs', state.scene === 'Menu', state.scene);
+
+  // The menu as the desktop smoke test sees it: sky above, green hills below, the orange Play.
+  const at = await pixels(page);
+  const sky = at(640, 20), ground = at(640, 790), play = at(500, 520);
+  check('sky is blue', sky[2] > 150 && sky[2] > sky[0] + 60, String(sky));
+  check('ground is green', ground[1] > ground[0] + 20 && ground[1] > ground[2] + 20, String(ground));
+  check('the Play button is drawn', play[0] > play[1] + 40 && play[1] > play[2], String(play));
+
+  // Play, then the ring course: the level loads with its glider.
+  check('Play is clickable', await clickButton(page, 'playBtn'));
+  await page.waitForTimeout(300);
+  state = await dump(page);
+  check('Play opens the mode select', state.gui.some((g) => g.name === 'mode2'), JSON.stringify(state.gui.map((g) => g.name)));
+  await sendTilt(page, [0, 0, -1]);  // lying flat: the level takes this as neutral
+  check('the ring course is clickable', await clickButton(page, 'mode1'));
+  state = await waitForScene(page, 'GamePlay');
+  check('the ring course loads', state.scene === 'GamePlay' && !!state.glider, state.scene);
+  check('the mode is stored', state.settings.mode === 2, JSON.stringify(state.settings.mode));
+
+  // A steady tilt to the right (the right edge down) turns the glider right.
+  await page.waitForTimeout(500);
+  const before = (await dump(page)).glider.euler[1];
+  for (let i = 0; i < 15; ++i) {
+    await sendTilt(page, [0.5, 0, -0.87]);
+    await page.waitForTimeout(100);
+  }
+  const after = await dump(page);
+  const turned = ((after.glider.euler[1] - before + 540) % 360) - 180;
+  check('a device-motion tilt turns the glider', turned > 10, `heading ${before.toFixed(1)} -> ${after.glider.euler[1].toFixed(1)}`);
+
+  // HUD text comes from the glyph atlas: near-white pixels inside the first label.
+  const label = after.gui.find((g) => g.kind === 'label' && g.text);
+  if (label) {
+    const shot = await pixels(page);
+    let bright = 0;
+    for (let x = label.rect[0]; x < label.rect[0] + label.rect[2]; x += 2)
+      for (let y = label.rect[1]; y < label.rect[1] + label.rect[3]; y += 2) {
+        const p = shot(x, y);
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++bright;
+      }
+    check('HUD text is drawn', bright > 10, `"${label.text}": ${bright} bright samples`);
+  } else {
+    check('HUD text is drawn', false, 'no label in the HUD');
+  }
+
+  // The stored settings survive a reload of the page (they live in IndexedDB).
+  await page.waitForTimeout(1500);
+  await openGame(page, site.url);
+  state = await dump(page);
+  check('a stored setting survives a reload', state.settings.mode === 2, JSON.stringify(state.settings));
+
+  // A damaged stored record: the game says so once and starts from defaults.
+  await page.evaluate(() => new Promise((done) => {
+    FS.writeFile('/data/settings.json', '{"ints": {"mode": 2');
+    FS.syncfs(false, done);
+  }));
+  await openGame(page, site.url);
+  await page.waitForTimeout(300);
+  state = await dump(page);
+  check('a damaged stored record starts from defaults', state.scene === 'Menu' && !state.settings.mode &&
+        state.log.some((l) => l.includes('settings.json')), JSON.stringify(state.log));
+
+  check('no console errors', errors.length === 0, errors.join(' | '));
+} finally {
+  await browser.close();
+  await site.close();
+}
+const failed = results.filter((r) => !r).length;
+console.log(`browser tests: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

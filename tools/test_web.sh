@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the browser test (tests/web/browser_test.mjs) on the browser build in build-web/ (or
+# $UPDRAFT_WEB_DIR; tools/build_web.sh makes it): Debian's headless Chromium, driven by
+# playwright-core from npm, against a static server on 127.0.0.1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO="sudo"
+
+need=()
+dpkg -s chromium >/dev/null 2>&1 || need+=(chromium)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
+fi
+# The last playwright-core that runs on Debian 12's node 18.
+PLAYWRIGHT="$OUT/node/node_modules/playwright-core"
+if [ ! -f "$PLAYWRIGHT/index.mjs" ]; then
+    mkdir -p "$OUT/node"
+    npm install --prefix "$OUT/node" --no-audit --no-fund --no-save playwright-core@1.52.0 >/dev/null
+fi
+node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
