@@ -1,6 +1,6 @@
 // The browser build in a real headless Chromium, served from 127.0.0.1: the page loads without
-// console errors, the menu draws, Play and a mode load the level, a device-motion tilt steers
-// the glider, and stored settings survive a reload (and a damaged stored record does not stop
+// console errors, the menu draws, Play and a mode load the level, the arrow keys and then a
+// device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
 // the game).
 //
 //   node tests/web/browser_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
@@ -121,22 +121,32 @@ try {
   await page.waitForTimeout(300);
   state = await dump(page);
   check('Play opens the mode select', state.gui.some((g) => g.name === 'mode2'), JSON.stringify(state.gui.map((g) => g.name)));
-  await sendTilt(page, [0, 0, -1]);  // lying flat: the level takes this as neutral
   check('the ring course is clickable', await clickButton(page, 'mode1'));
   state = await waitForScene(page, 'GamePlay');
   check('the ring course loads', state.scene === 'GamePlay' && !!state.glider, state.scene);
   check('the mode is stored', state.settings.mode === 2, JSON.stringify(state.settings.mode));
 
-  // A steady tilt to the right (the right edge down) turns the glider right.
+  // On a laptop (no motion sensor) the right arrow key tilts the phone right: a right turn.
   await page.waitForTimeout(500);
-  const before = (await dump(page)).glider.euler[1];
+  const heading = async () => (await dump(page)).glider.euler[1];
+  const turn = (from, to) => ((to - from + 540) % 360) - 180;
+  let before = await heading();
+  await page.keyboard.down('ArrowRight');
+  await page.waitForTimeout(1500);
+  await page.keyboard.up('ArrowRight');
+  let after = await heading();
+  check('the right arrow key turns the glider right', turn(before, after) > 10, `heading ${before.toFixed(1)} -> ${after.toFixed(1)}`);
+
+  // Then the phone's motion sensor takes over: tilted left (the left edge down), it turns left.
+  await sendTilt(page, [0, 0, -1]);
+  await page.waitForTimeout(1000);
+  before = await heading();
   for (let i = 0; i < 15; ++i) {
-    await sendTilt(page, [0.5, 0, -0.87]);
+    await sendTilt(page, [-0.5, 0, -0.87]);
     await page.waitForTimeout(100);
   }
-  const after = await dump(page);
-  const turned = ((after.glider.euler[1] - before + 540) % 360) - 180;
-  check('a device-motion tilt turns the glider', turned > 10, `heading ${before.toFixed(1)} -> ${after.glider.euler[1].toFixed(1)}`);
+  after = await dump(page);
+  check('a device-motion tilt turns the glider', turn(before, after.glider.euler[1]) < -10, `heading ${before.toFixed(1)} -> ${after.glider.euler[1].toFixed(1)}`);
 
   // HUD text comes from the glyph atlas: near-white pixels inside the first label.
   const label = after.gui.find((g) => g.kind === 'label' && g.text);

@@ -23,4 +23,9 @@ Vec3 tiltFromDeviceMotion(Vec3 includingGravity, int screenAngle, bool reversedS
     }
 }
 
+bool carriesGravity(Vec3 includingGravity) {
+    const Vec3& a = includingGravity;
+    return a.x * a.x + a.y * a.y + a.z * a.z > 0.25f * kStandardGravity * kStandardGravity;
+}
+
 }  // namespace updraft

@@ -12,4 +12,8 @@ namespace updraft {
 // (0, 90, 180, 270; -90 is 270).
 Vec3 tiltFromDeviceMotion(Vec3 includingGravity, int screenAngle, bool reversedSigns);
 
+// True when the reading holds gravity (over half a g), as a real sensor's does. Desktop browsers
+// without a sensor send readings of zeros, which must not take the tilt from the keys.
+bool carriesGravity(Vec3 includingGravity);
+
 }  // namespace updraft

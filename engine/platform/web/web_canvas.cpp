@@ -97,9 +97,11 @@ struct WebCanvas::Impl {
             !std::isfinite(e->accelerationIncludingGravityZ))
             return EM_FALSE;
         auto* w = static_cast<Impl*>(data);
-        w->motion = {static_cast<float>(e->accelerationIncludingGravityX),
+        Vec3 reading{static_cast<float>(e->accelerationIncludingGravityX),
                      static_cast<float>(e->accelerationIncludingGravityY),
                      static_cast<float>(e->accelerationIncludingGravityZ)};
+        if (!w->motionSeen && !carriesGravity(reading)) return EM_FALSE;
+        w->motion = reading;
         if (!w->motionSeen) logLine("canvas: using the device's motion sensor");
         w->motionSeen = true;
         return EM_FALSE;

@@ -35,5 +35,12 @@ TEST(DeviceMotion, GravityInTheLandscapePhonesAxes) {
     }
 }
 
+TEST(DeviceMotion, OnlyReadingsWithGravityCount) {
+    EXPECT_FALSE(carriesGravity({0, 0, 0}));  // a desktop browser without a sensor
+    EXPECT_FALSE(carriesGravity({1, 1, 1}));
+    EXPECT_TRUE(carriesGravity({0, 0, 9.8f}));
+    EXPECT_TRUE(carriesGravity({-4, 3, -7}));  // tilted, iOS signs
+}
+
 }  // namespace
 }  // namespace updraft
