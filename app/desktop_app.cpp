@@ -51,8 +51,9 @@ int runDesktop(const CommandLine& cl) {
     // Declared in this order so the renderer and sound go before the window's context.
     DesktopWindow window;
     // Screenshot runs do not wait for the display and ignore focus, so they come out the same
-    // however the desktop around them behaves.
-    if (!window.open({.vsync = !screenshot, .focusLossIsBack = !screenshot})) return 1;
+    // however the desktop around them behaves; benchmarks do not wait for it either.
+    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossIsBack = !screenshot}))
+        return 1;
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
@@ -78,6 +79,11 @@ int runDesktop(const CommandLine& cl) {
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
         if (int code = runScript(runner, cl.script); code != 0) return code;
+        if (cl.bench) {  // the frames drawn in the window, timed; the run ends there
+            runner.printBench(std::cout);
+            (void)session.settings().save();
+            return 0;
+        }
     } else if (!loadFirstScene(engine, cl)) {
         return 2;
     }

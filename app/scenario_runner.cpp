@@ -29,6 +29,13 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
     return 0;
 }
 
+void ScenarioRunner::printBench(std::ostream& out) const {
+    if (framesRun_ == 0) return;
+    double fps = framesRun_ / std::max(frameSeconds_, 1e-9);
+    out << "{\"bench\":{\"frames\":" << framesRun_ << ",\"seconds\":" << frameSeconds_
+        << ",\"fps\":" << fps << "}}" << std::endl;
+}
+
 void ScenarioRunner::runFrames(long count) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();

@@ -33,6 +33,8 @@ public:
     // Frames run so far and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }
+    // Prints {"bench":{"frames":N,"seconds":S,"fps":F}} on one line, when frames ran.
+    void printBench(std::ostream& out) const;
 
 private:
     bool command(const std::string& line, std::string& error);

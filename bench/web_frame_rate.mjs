@@ -16,7 +16,7 @@ const site = await serve(siteDir);
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader',
-    '--use-angle=swiftshader', '--disable-gpu-vsync', '--disable-frame-rate-limit'],
+    '--use-angle=swiftshader'],
 });
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });

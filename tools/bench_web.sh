@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
 SECONDS_RUN="${1:-10}"
-desktop=$(printf 'set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\nseconds 1\n' |
+desktop=$(printf 'set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\nseconds %s\n' "$SECONDS_RUN" |
     xvfb-run -a -s "-screen 0 1280x800x24" build/app/updraft --script - --bench 2>/dev/null | tail -1)
 web=$(node bench/web_frame_rate.mjs "$OUT/site" "$OUT/node/node_modules/playwright-core" "$SECONDS_RUN")
 echo "desktop: $desktop"

@@ -1,6 +1,6 @@
 // The browser build in a real headless Chromium, served from 127.0.0.1: the page loads without
-// console errors, the menu draws, Play and a mode load the level, the arrow keys and then a
-// device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
+// console errors, the menu draws, Play and a mode load the level, back navigation pauses, the
+// arrow keys and then a device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
 // the game).
 //
 //   node tests/web/browser_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
@@ -125,6 +125,21 @@ try {
   state = await waitForScene(page, 'GamePlay');
   check('the ring course loads', state.scene === 'GamePlay' && !!state.glider, state.scene);
   check('the mode is stored', state.settings.mode === 2, JSON.stringify(state.settings.mode));
+
+  // The browser's back navigation is the phone's back key: it pauses the run, and the page
+  // stays; Resume carries on.
+  const paused = (d) => d.objects.find((o) => o.name === 'RingController')?.components?.Ring?.isGP;
+  await page.waitForTimeout(500);
+  const running = !paused(await dump(page));
+  await page.evaluate(() => history.back());
+  await page.waitForTimeout(500);
+  state = await dump(page);
+  check('back navigation pauses the run', running && paused(state) === true && state.timeScale === 0 &&
+        state.scene === 'GamePlay', `${state.scene}, time scale ${state.timeScale}`);
+  await clickButton(page, 'resumeBtn');
+  await page.waitForTimeout(300);
+  state = await dump(page);
+  check('Resume carries on', !paused(state) && state.timeScale === 1, `time scale ${state.timeScale}`);
 
   // On a laptop (no motion sensor) the right arrow key tilts the phone right: a right turn.
   await page.waitForTimeout(500);

@@ -75,6 +75,13 @@ if (window.history && history.pushState) {
     if (audio && audio.context && audio.context.state !== 'running') audio.context.resume();
     if (asked) return;
     asked = true;
+    // On a phone: the whole screen, held in landscape, where the browser allows it.
+    var root = document.documentElement;
+    if (window.matchMedia('(pointer: coarse)').matches && root.requestFullscreen) {
+      root.requestFullscreen().then(function () {
+        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+      }).catch(function () {});
+    }
     if (typeof DeviceMotionEvent !== 'undefined' &&
         typeof DeviceMotionEvent.requestPermission === 'function') {
       DeviceMotionEvent.requestPermission().then(function (answer) {
@@ -86,3 +93,9 @@ if (window.history && history.pushState) {
   window.addEventListener('mouseup', onTouch, true);
   window.addEventListener('keyup', onTouch, true);
 })();
+
+// The game asked to leave (the quit dialog's Yes): a page cannot close itself, so it says so.
+Module.onQuit = function () {
+  var ended = document.getElementById('ended');
+  if (ended) ended.style.display = 'flex';
+};
