@@ -59,7 +59,9 @@ void frame(void*) {
     if (g.device->quitRequested()) {
         (void)g.session->settings().save();
         emscripten_cancel_main_loop();
-        EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+        EM_ASM({
+            if (Module.onQuit) Module.onQuit();
+        });
     }
 }
 

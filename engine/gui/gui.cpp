@@ -1,8 +1,8 @@
 #include "engine/gui/gui.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace updraft {

@@ -119,6 +119,13 @@ try {
   // Play, then the ring course: the level loads with its glider.
   check('Play is clickable', await clickButton(page, 'playBtn'));
   await page.waitForTimeout(300);
+  // Browsers start sound at the first touch or click: the menu's music then plays.
+  const sound = await page.evaluate(() => Module.audio && {
+    state: Module.audio.context.state,
+    playing: Object.values(Module.audio.sources).filter((e) => e.node && !e.ended).length,
+  });
+  check('the menu music plays after the first click', sound && sound.state === 'running' && sound.playing > 0,
+        JSON.stringify(sound));
   state = await dump(page);
   check('Play opens the mode select', state.gui.some((g) => g.name === 'mode2'), JSON.stringify(state.gui.map((g) => g.name)));
   check('the ring course is clickable', await clickButton(page, 'mode1'));
@@ -140,6 +147,23 @@ try {
   await page.waitForTimeout(300);
   state = await dump(page);
   check('Resume carries on', !paused(state) && state.timeScale === 1, `time scale ${state.timeScale}`);
+
+  // The page going hidden (another app, the phone locked) pauses as the back key does.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(300);
+  state = await dump(page);
+  check('a hidden page pauses the run', paused(state) === true && state.timeScale === 0, `time scale ${state.timeScale}`);
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await clickButton(page, 'resumeBtn');
+  await page.waitForTimeout(300);
 
   // On a laptop (no motion sensor) the right arrow key tilts the phone right: a right turn.
   await page.waitForTimeout(500);

@@ -7,11 +7,11 @@
 namespace updraft::gl {
 
 bool load(ProcLoader loader, std::string& missing) {
-#define UPDRAFT_GL_LOAD(type, name)                                   \
-    name = reinterpret_cast<type>(loader("gl" #name));               \
-    if (!name) {                                                      \
-        missing = "gl" #name;                                         \
-        return false;                                                 \
+#define UPDRAFT_GL_LOAD(type, name)                    \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!name) {                                       \
+        missing = "gl" #name;                          \
+        return false;                                  \
     }
     UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_LOAD)
 #undef UPDRAFT_GL_LOAD

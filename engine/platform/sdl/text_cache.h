@@ -1,7 +1,7 @@
 #pragma once
-// Text drawn by the backend's TextRasterizer, white on clear, packed into shared atlas pages so that runs of labels
-// draw together; the GUI tints it. Each string is rendered once per font and pixel size and
-// kept until released.
+// Text drawn by the backend's TextRasterizer, white on clear, packed into shared atlas pages so
+// that runs of labels draw together; the GUI tints it. Each string is rendered once per font and
+// pixel size and kept until released.
 #include <cstdint>
 #include <map>
 #include <string>

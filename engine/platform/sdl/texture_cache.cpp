@@ -55,7 +55,8 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
             return placeholder_;
         }
         bool opaque = true;
-        for (size_t i = 3; i < picture.rgba.size() && opaque; i += 4) opaque = picture.rgba[i] == 255;
+        for (size_t i = 3; i < picture.rgba.size() && opaque; i += 4)
+            opaque = picture.rgba[i] == 255;
         Texture t{makeTexture(picture.width, picture.height, picture.rgba.data(), true),
                   picture.width, picture.height, opaque};
         missing = false;

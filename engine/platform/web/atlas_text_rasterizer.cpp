@@ -2,8 +2,8 @@
 // DejaVu Sans, regular and bold, at one size, scaled to the size asked for with a box filter.
 // Other characters draw as '?'.
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -61,7 +61,8 @@ struct TextRasterizer::Impl {
                 if (!g.is_array() || g.size() != 7) continue;
                 auto i = [&](int k) { return g[k].is_number() ? g[k].get<int>() : 0; };
                 auto r = [&](int k) { return g[k].is_number() ? g[k].get<float>() : 0.0f; };
-                face.glyphs[std::atoi(entry.key().c_str())] = {i(0), i(1), i(2), i(3), r(4), r(5), r(6)};
+                face.glyphs[std::atoi(entry.key().c_str())] = {i(0), i(1), i(2), i(3),
+                                                               r(4), r(5), r(6)};
             }
         }
         loaded = true;
@@ -100,7 +101,8 @@ TextRasterizer::~TextRasterizer() = default;
 
 const std::string& TextRasterizer::face(const std::string& family, bool bold) {
     if (!impl_->load()) return impl_->none;
-    std::string name = (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
+    std::string name =
+        (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
     auto it = impl_->faces.find(name);
     if (it == impl_->faces.end()) it = impl_->faces.find(bold ? "DejaVuSans-Bold" : "DejaVuSans");
     return it == impl_->faces.end() ? impl_->none : it->first;
@@ -130,7 +132,8 @@ bool TextRasterizer::draw(const std::string& faceName, int pixelSize, const std:
         widths.push_back(w);
     }
     const int lineHeight = static_cast<int>(std::ceil((face.ascent + face.descent) * scale));
-    out.width = std::max(1, static_cast<int>(std::ceil(*std::max_element(widths.begin(), widths.end()))));
+    out.width =
+        std::max(1, static_cast<int>(std::ceil(*std::max_element(widths.begin(), widths.end()))));
     out.height = lineHeight * static_cast<int>(lines.size());
     out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
 

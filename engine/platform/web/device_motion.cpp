@@ -9,7 +9,8 @@ constexpr float kStandardGravity = 9.80665f;  // m/s^2
 Vec3 tiltFromDeviceMotion(Vec3 includingGravity, int screenAngle, bool reversedSigns) {
     // The event gives the reaction to gravity; the game wants gravity itself.
     float sign = reversedSigns ? 1.0f : -1.0f;
-    Vec3 g{sign * includingGravity.x / kStandardGravity, sign * includingGravity.y / kStandardGravity,
+    Vec3 g{sign * includingGravity.x / kStandardGravity,
+           sign * includingGravity.y / kStandardGravity,
            sign * includingGravity.z / kStandardGravity};
     switch (((screenAngle % 360) + 360) % 360) {
         case 90:  // turned a quarter anticlockwise: the natural left edge is at the bottom

@@ -5,7 +5,6 @@
 #define STBI_ONLY_BMP
 #include <stb/stb_image.h>
 
-
 #include "engine/platform/sdl/picture_decoder.h"
 
 namespace updraft::render {

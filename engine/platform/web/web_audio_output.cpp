@@ -7,6 +7,7 @@ namespace updraft {
 namespace {
 
 // The page's sound: one AudioContext, decoded clips by path, a playing source by slot.
+// clang-format off
 EM_JS(void, webAudioPlay, (int slot, const char* pathPtr, int loop, float volume), {
     var audio = Module.audio || (Module.audio = {clips: {}, sources: {}});
     if (!audio.context) {
@@ -66,6 +67,7 @@ EM_JS(int, webAudioIsPlaying, (int slot), {
     var entry = Module.audio && Module.audio.sources[slot];
     return entry && !entry.ended ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 

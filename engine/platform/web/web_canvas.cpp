@@ -38,11 +38,16 @@ struct WebCanvas::Impl {
         auto is = [&](const char* a, const char* b) {
             return std::strcmp(code, a) == 0 || std::strcmp(code, b) == 0;
         };
-        if (is("ArrowLeft", "KeyA")) left = held;
-        else if (is("ArrowRight", "KeyD")) right = held;
-        else if (is("ArrowUp", "KeyW")) up = held;
-        else if (is("ArrowDown", "KeyS")) down = held;
-        else return false;
+        if (is("ArrowLeft", "KeyA"))
+            left = held;
+        else if (is("ArrowRight", "KeyD"))
+            right = held;
+        else if (is("ArrowUp", "KeyW"))
+            up = held;
+        else if (is("ArrowDown", "KeyS"))
+            down = held;
+        else
+            return false;
         return true;
     }
 
@@ -62,8 +67,9 @@ struct WebCanvas::Impl {
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
         if (e->button != 0) return EM_FALSE;
         auto* w = static_cast<Impl*>(data);
-        w->pointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerAction::Press : PointerAction::Release,
-                   e->targetX, e->targetY);
+        w->pointer(
+            type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerAction::Press : PointerAction::Release,
+            e->targetX, e->targetY);
         return EM_TRUE;
     }
 
@@ -72,9 +78,9 @@ struct WebCanvas::Impl {
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            w->pointer(type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press
-                                                           : PointerAction::Release,
-                       t.targetX, t.targetY);
+            w->pointer(
+                type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press : PointerAction::Release,
+                t.targetX, t.targetY);
         }
         return EM_TRUE;  // no mouse events copied from the touch
     }
@@ -154,10 +160,12 @@ bool WebCanvas::open() {
     const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
     w.description = std::string(version ? version : "?") + " (" + (renderer ? renderer : "?") + ")";
+    // clang-format off
     w.reversedMotion = EM_ASM_INT({
         return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
                (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
     });
+    // clang-format on
 
     const char* target = w.selector.c_str();
     emscripten_set_mousedown_callback(target, &w, EM_TRUE, Impl::onMouse);
