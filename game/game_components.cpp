@@ -4,6 +4,7 @@
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
 #include "game/flight/smooth_follow.h"
+#include "game/promo/home_ads.h"
 #include "game/screens/loading_animation.h"
 #include "game/screens/menu.h"
 
@@ -16,6 +17,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
+    registry.add<HomeAds>("HomeAds");
 }
 
 }  // namespace updraft
