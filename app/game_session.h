@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/gui/gui_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/simulated_ad_screen.h"
 
 namespace updraft {
 
@@ -21,6 +22,9 @@ public:
     GuiSystem& gui() { return gui_; }
     PhysicsWorld& physics() { return physics_; }
     const std::string& assetsDir() const { return assetsDir_; }
+    // The simulated ad networks and where their ads sit on the screen; the backend calls
+    // `ads().beginFrame` before every frame.
+    SimulatedAdScreen& ads() { return adScreen_; }
 
 private:
     std::string assetsDir_;
@@ -28,6 +32,10 @@ private:
     std::unique_ptr<Settings> settings_;
     GuiSystem gui_;  // declared before the engine, so it outlives the frame loop that calls it
     PhysicsWorld physics_;  // likewise; it also outlives every body and collider
+    // Outlive the engine: the ad dispatcher lets go of its ads as it goes.
+    SimulatedAdNetwork adNetwork_;
+    SimulatedVideoAds videoAds_;
+    SimulatedAdScreen adScreen_{adNetwork_, videoAds_};
     std::unique_ptr<Engine> engine_;
 };
 

@@ -5,7 +5,9 @@
 
 The main menu draws no background of its own: behind it a glider hangs in the air over the
 landscape, seen by a fixed camera. The object "Menu" carries the menu, its music and, as an
-inactive child, the animated loading text that the loading screen switches on.
+inactive child, the animated loading text that the loading screen switches on. The object
+"ads" carries the ad dispatcher, which keeps it for the whole run: its first child is the wait
+popup shown before an interstitial, its second the house-ad controller.
 """
 import make_scenes
 import screen_styles
@@ -24,6 +26,35 @@ def display_glider(position, euler):
     g["position"] = list(position)
     g["euler"] = list(euler)
     return g
+
+
+def ads():
+    popup = obj("wait popup", active=False, children=[
+        obj("wait panel", components=[
+            {"type": "PictureElement", "rect": [380, 290, 520, 220], "picture": "wait_popup.png"}]),
+        obj("wait text", components=[
+            {"type": "TextLabel", "rect": [560, 375, 300, 60], "text": "",
+             "style": {"name": "waitText", "font": "DejaVuSans", "fontSize": 34, "bold": True,
+                       "color": [1, 0.83, 0.3, 1], "align": "MiddleLeft"}},
+            {"type": "loadingAnimation", "Loading_text": "Loading"}])])
+    house_ads = obj("HomeAds", components=[{"type": "HomeAds"}],
+                    children=[obj("house-ad panel", active=False)])
+    dispatcher = {
+        "type": "AdsCallingScript",
+        "appId": "updraft-desktop-app",
+        "useBanner": False,  # the menu asks for its banner as soon as it finds "ads"
+        "isSmartBanner": True,  # the 320 x 50 banner, clear of the menu's buttons
+        "Banner_onDown": False,
+        "BannerId": "updraft-menu-banner",
+        "useIntertitial": True,
+        "interId": "updraft-interstitial",
+        "useRwrdVideo": False,
+        "RwrdVideoId": "updraft-rewarded",
+        "istest": False,
+        "popUp_": "wait popup",
+        "CampaignAds": "HomeAds",
+    }
+    return obj("ads", components=[dispatcher], children=[popup, house_ads])
 
 
 def menu():
@@ -46,7 +77,8 @@ def menu():
         {"type": "Menu"} | screen_styles.MENU,
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
-                        display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object]}
+                        display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object,
+                        ads()]}
 
 
 if __name__ == "__main__":

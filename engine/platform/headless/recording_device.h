@@ -1,6 +1,6 @@
 #pragma once
-// The headless device services: nothing opens and nothing quits; links, the keep-awake request
-// and a quit request are recorded so scenarios can check them.
+// The headless device services: nothing opens; links and the keep-awake request are recorded
+// so scenarios can check them, and a quit request ends the scenario run after its frame.
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ public:
         return out;
     }
     bool keptAwake() const { return keptAwake_; }
-    bool quitRequested() const { return quitRequested_; }
+    bool quitRequested() const override { return quitRequested_; }
 
 private:
     std::vector<std::string> urls_;
