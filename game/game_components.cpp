@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "game/ads/ads_stand_in.h"
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
@@ -18,6 +19,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<HomeAds>("HomeAds");
+    registry.add<AdsStandIn>("AdsStandIn");
 }
 
 }  // namespace updraft

@@ -6,6 +6,10 @@
 The main menu draws no background of its own: behind it a glider hangs in the air over the
 landscape, seen by a fixed camera. The object "Menu" carries the menu, its music and, as an
 inactive child, the animated loading text that the loading screen switches on.
+
+The object "ads" holds the advertising: child 0 the interstitial's wait popup, child 1 the
+house-ad controller "HomeAds", whose child 0 is the house-ad panel (child 0 of the panel: the
+picture button, whose child 0 shows each time the panel opens).
 """
 import make_scenes
 import screen_styles
@@ -24,6 +28,39 @@ def display_glider(position, euler):
     g["position"] = list(position)
     g["euler"] = list(euler)
     return g
+
+
+def house_ads():
+    """The house-ad controller and its panel, in the retained UI. The picture fills the frame
+    of the backdrop; the countdown and then the close button sit beside its top right corner."""
+    picture = [140, 50, 1000, 625]
+    corner = [1166, 24, 84, 84]
+    ribbon = obj("house ad ribbon", components=[
+        {"type": "PictureElement", "rect": [430, 700, 420, 70], "picture": "house_ad_ribbon.png"}])
+    picture_button = obj("house ad picture", components=[
+        {"type": "PictureElement", "rect": picture, "picture": ""},
+        {"type": "UiButton", "rect": picture, "style": {"name": "houseAdPicture"}}],
+        children=[ribbon])
+    countdown = obj("house ad countdown", components=[
+        {"type": "PictureElement", "rect": corner, "picture": "house_ad_badge.png"},
+        {"type": "TextLabel", "rect": corner, "text": "4",
+         "style": screen_styles.label("houseAdCountdown", 40)}])
+    close = obj("house ad close", active=False, components=[
+        {"type": "UiButton", "rect": corner, "style": screen_styles.button("houseAdClose", "button_close"),
+         "target": "HomeAds", "message": "CrossBtnPress"}])
+    status = obj("house ad status", components=[
+        {"type": "TextLabel", "rect": [140, 772, 1000, 24], "text": "",
+         "style": screen_styles.label("houseAdStatus", 16, [0.77, 0.89, 0.96, 0.8])}])
+    panel = obj("house ad panel", active=False, components=[
+        {"type": "PictureElement", "rect": [0, 0, 1280, 800], "picture": "house_ad_backdrop.png"}],
+        children=[picture_button, countdown, close, status])
+    # The desktop build stands in for the phone build: pictures are fetched.
+    home_ads = obj("HomeAds", components=[
+        {"type": "HomeAds", "android_": True, "show_ads": True, "AdsStatus": "house ad status",
+         "AdsShowImg": "house ad picture", "TimerText": "house ad countdown",
+         "CrossBtn": "house ad close"}], children=[panel])
+    wait_popup = obj("wait popup", active=False)
+    return obj("ads", components=[{"type": "AdsStandIn"}], children=[wait_popup, home_ads])
 
 
 def menu():
@@ -46,7 +83,8 @@ def menu():
         {"type": "Menu"} | screen_styles.MENU,
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
-                        display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object]}
+                        display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object,
+                        house_ads()]}
 
 
 if __name__ == "__main__":
