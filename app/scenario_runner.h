@@ -2,6 +2,7 @@
 // The headless scenario runner: one command a line, `#` starts a comment.
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
 //   frames N | seconds S | click X Y | back | autopilot on|off | dump
+//   downloads: frames until no download is in flight (they run in real time)
 // Frames run at a fixed 60 a second. A failing command prints one line on stderr; the
 // runner then stops with exit code 2.
 #include <functional>
