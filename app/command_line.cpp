@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/promo/promotion_server.h"
+
 namespace updraft {
 
 const char* usageText() {
@@ -54,6 +56,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(cl.logFile)) return std::nullopt;
         } else if (a == "--promo-url") {
             if (!value(cl.promoUrl)) return std::nullopt;
+            if (!isPromotionBaseUrl(cl.promoUrl)) {
+                error = "--promo-url needs an http:// or https:// address ending in /";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
         } else if (a == "--scene") {

@@ -58,7 +58,8 @@ int runDesktop(const CommandLine& cl) {
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     (void)audio.open();  // silent when it cannot: the game goes on
-    DesktopDevice device(engine, window, &renderer, &audio);
+    renderer.setPictureStore(&session.pictures());
+    DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);
     engine.provide<DeviceServices>(&device);
     engine.addSystem(device);

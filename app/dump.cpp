@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/gui/gui_components.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/picture_store.h"
+#include "engine/platform/http_client.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/headless/headless_device.h"
@@ -13,6 +16,7 @@
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
+#include "game/promo/home_ads.h"
 #include "game/scene_names.h"
 
 namespace updraft {
@@ -163,6 +167,53 @@ Json adsEntry(SimulatedAdScreen& ads) {
             {"events", std::move(events)}};
 }
 
+template <class T>
+T* componentOf(ObjectHandle h) {
+    SceneObject* o = h.get();
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+bool shown(ObjectHandle h) {
+    SceneObject* o = h.get();
+    return o && o->activeInHierarchy();
+}
+
+// The house-ad controller: the panel, its labels, the loaded picture and the store link.
+Json houseAdEntry(const Engine& engine) {
+    const HomeAds* ads = HomeAds::instanceRef;
+    if (!ads) return nullptr;
+    const SceneObject* panel = ads->object().child(0);
+    const TextLabel* status = componentOf<TextLabel>(ads->AdsStatus);
+    const TextLabel* countdown = componentOf<TextLabel>(ads->TimerText);
+    const PictureElement* img = componentOf<PictureElement>(ads->AdsShowImg);
+    Json picture = nullptr;
+    if (img && !img->picture.empty()) {
+        const auto* store = engine.service<PictureStore>();
+        const Picture* p = store ? store->find(img->picture) : nullptr;
+        picture = {{"name", img->picture},
+                   {"size", p ? Json::array({p->width, p->height}) : Json(nullptr)}};
+    }
+    const auto* http = engine.service<HttpClient>();
+    const auto* pictures = engine.service<PictureStore>();
+    return {{"panel", panel && panel->activeInHierarchy()},
+            {"status", status ? Json(status->text) : Json(nullptr)},
+            {"storeLink", ads->storeLink},
+            {"countdown", {{"shown", shown(ads->TimerText)},
+                           {"text", countdown ? Json(countdown->text) : Json(nullptr)},
+                           {"running", ads->isCampaignTimer},
+                           {"left", ads->CampaignTimerLeft}}},
+            {"closeButton", shown(ads->CrossBtn)},
+            {"picture", std::move(picture)},
+            {"records", ads->myAds.size()},
+            {"show_ads", ads->show_ads},
+            {"priority_", ads->priority_},
+            {"isJesonLoad", ads->isJesonLoad},
+            {"isAdsLoad", ads->isAdsLoad},
+            {"isChecking", ads->isChecking},
+            {"downloads", http ? http->activeCount() : 0},
+            {"storedPictures", pictures ? pictures->size() : 0}};
+}
+
 }  // namespace
 
 Json dumpState(Engine& engine) {
@@ -185,6 +236,7 @@ Json dumpState(Engine& engine) {
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
     if (auto* ads = engine.service<SimulatedAdScreen>()) out["ads"] = adsEntry(*ads);
+    if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

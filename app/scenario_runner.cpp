@@ -4,12 +4,18 @@
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/dump.h"
 #include "engine/platform/device.h"
+#include "engine/platform/http_client.h"
 #include "game/course/run_counters.h"
 
 namespace updraft {
+
+namespace {
+constexpr std::chrono::seconds kDownloadsWait{60};
+}  // namespace
 
 ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out)
     : session_(session), out_(out) {}
@@ -116,6 +122,20 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (verb == "frames" && n != std::floor(n))
             return error = "frames needs a whole count", false;
         runFrames(count);
+        return true;
+    }
+    if (verb == "downloads") {
+        // Frames run faster than real time here, so a script waits for the network this way.
+        if (!noExtra()) return false;
+        auto* http = engine.service<HttpClient>();
+        auto start = std::chrono::steady_clock::now();
+        while (http && http->activeCount() > 0) {
+            if (std::chrono::steady_clock::now() - start > kDownloadsWait)
+                return error = "downloads still in flight after 60 s", false;
+            runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        runFrames(1);  // the tasks waiting for them take their step
         return true;
     }
     if (verb == "click") {

@@ -3,6 +3,7 @@
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
 //   frames N | seconds S | click X Y | back | autopilot on|off | dump
 //   ad-fill all|none|after:SECONDS|fail:MESSAGE | video-ads ready|none
+//   downloads: frames until no download is in flight (they run in real time)
 // Frames run at a fixed 60 a second. A failing command prints one line on stderr; the
 // runner then stops with exit code 2. When the game asks to leave, the runner stops after
 // that frame with exit code 0.

@@ -5,9 +5,11 @@
 
 The main menu draws no background of its own: behind it a glider hangs in the air over the
 landscape, seen by a fixed camera. The object "Menu" carries the menu, its music and, as an
-inactive child, the animated loading text that the loading screen switches on. The object
-"ads" carries the ad dispatcher, which keeps it for the whole run: its first child is the wait
-popup shown before an interstitial, its second the house-ad controller.
+inactive child, the animated loading text that the loading screen switches on.
+
+The object "ads" holds the advertising: child 0 the interstitial's wait popup, child 1 the
+house-ad controller "HomeAds", whose child 0 is the house-ad panel (child 0 of the panel: the
+picture button, whose child 0 shows each time the panel opens).
 """
 import make_scenes
 import screen_styles
@@ -28,6 +30,38 @@ def display_glider(position, euler):
     return g
 
 
+def house_ad_controller():
+    """The house-ad controller and its panel, in the retained UI. The picture fills the frame
+    of the backdrop; the countdown and then the close button sit beside its top right corner."""
+    picture = [140, 50, 1000, 625]
+    corner = [1166, 24, 84, 84]
+    ribbon = obj("house ad ribbon", components=[
+        {"type": "PictureElement", "rect": [430, 700, 420, 70], "picture": "house_ad_ribbon.png"}])
+    picture_button = obj("house ad picture", components=[
+        {"type": "PictureElement", "rect": picture, "picture": ""},
+        {"type": "UiButton", "rect": picture, "style": {"name": "houseAdPicture"}}],
+        children=[ribbon])
+    countdown = obj("house ad countdown", components=[
+        {"type": "PictureElement", "rect": corner, "picture": "house_ad_badge.png"},
+        {"type": "TextLabel", "rect": corner, "text": "4",
+         "style": screen_styles.label("houseAdCountdown", 40)}])
+    close = obj("house ad close", active=False, components=[
+        {"type": "UiButton", "rect": corner, "style": screen_styles.button("houseAdClose", "button_close"),
+         "target": "HomeAds", "message": "CrossBtnPress"}])
+    status = obj("house ad status", components=[
+        {"type": "TextLabel", "rect": [140, 772, 1000, 24], "text": "",
+         "style": screen_styles.label("houseAdStatus", 16, [0.77, 0.89, 0.96, 0.8])}])
+    panel = obj("house ad panel", active=False, components=[
+        {"type": "PictureElement", "rect": [0, 0, 1280, 800], "picture": "house_ad_backdrop.png"}],
+        children=[picture_button, countdown, close, status])
+    # The desktop build stands in for the phone build: pictures are fetched.
+    home_ads = obj("HomeAds", components=[
+        {"type": "HomeAds", "android_": True, "show_ads": True, "AdsStatus": "house ad status",
+         "AdsShowImg": "house ad picture", "TimerText": "house ad countdown",
+         "CrossBtn": "house ad close"}], children=[panel])
+    return home_ads
+
+
 def ads():
     popup = obj("wait popup", active=False, children=[
         obj("wait panel", components=[
@@ -37,8 +71,6 @@ def ads():
              "style": {"name": "waitText", "font": "DejaVuSans", "fontSize": 34, "bold": True,
                        "color": [1, 0.83, 0.3, 1], "align": "MiddleLeft"}},
             {"type": "loadingAnimation", "Loading_text": "Loading"}])])
-    house_ads = obj("HomeAds", components=[{"type": "HomeAds"}],
-                    children=[obj("house-ad panel", active=False)])
     dispatcher = {
         "type": "AdsCallingScript",
         "appId": "updraft-desktop-app",
@@ -54,7 +86,7 @@ def ads():
         "popUp_": "wait popup",
         "CampaignAds": "HomeAds",
     }
-    return obj("ads", components=[dispatcher], children=[popup, house_ads])
+    return obj("ads", components=[dispatcher], children=[popup, house_ad_controller()])
 
 
 def menu():

@@ -12,6 +12,7 @@ namespace updraft {
 class DesktopWindow;
 class DesktopRenderer;
 class SdlAudioOutput;
+class PictureStore;
 
 class DesktopDevice : public DeviceServices, public EngineSystem {
 public:
@@ -20,7 +21,7 @@ public:
     static constexpr uint64_t kUnusedFrames = 300;
 
     DesktopDevice(Engine& engine, DesktopWindow& window, DesktopRenderer* renderer,
-                  SdlAudioOutput* audio);
+                  SdlAudioOutput* audio, PictureStore* pictures);
 
     void openUrl(const std::string& url) override;
     void keepScreenAwake() override;
@@ -37,6 +38,7 @@ private:
     DesktopWindow& window_;
     DesktopRenderer* renderer_;
     SdlAudioOutput* audio_;
+    PictureStore* pictures_;
     uint64_t sceneLoadFrame_ = 0;
     bool quitRequested_ = false;
 };

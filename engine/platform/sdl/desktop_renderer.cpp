@@ -441,6 +441,10 @@ void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, 
     impl_->stats.drawCalls = impl_->gui.drawCalls();
 }
 
+void DesktopRenderer::setPictureStore(const PictureStore* store) {
+    impl_->textures.setPictureStore(store);
+}
+
 void DesktopRenderer::releaseUsedBefore(uint64_t stamp) {
     int pictures = impl_->textures.releaseUsedBefore(stamp);
     int strings = impl_->text.releaseUsedBefore(stamp);

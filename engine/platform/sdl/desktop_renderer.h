@@ -10,6 +10,7 @@ namespace updraft {
 
 class Engine;
 struct DrawList;
+class PictureStore;
 
 // Counts of the last frame drawn (for benchmarks).
 struct RenderStats {
@@ -28,6 +29,8 @@ public:
     DesktopRenderer(const DesktopRenderer&) = delete;
     DesktopRenderer& operator=(const DesktopRenderer&) = delete;
 
+    // Pictures named in `store` (downloaded ones) are drawn from it.
+    void setPictureStore(const PictureStore* store);
     // Builds shaders and buffers; false (logged) when the context cannot run them.
     [[nodiscard]] bool init();
     // Draws `engine`'s scene and then `gui` (may be null) into a drawable of width x height
