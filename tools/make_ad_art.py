@@ -29,12 +29,12 @@ def banner():
     w, h = 320, 50
     pic = Picture(w, h, 2)
     draw(pic, rounded(0, 0, w, h, 6), vertical(mix(SKY, WHITE, 0.2), DEEP, 0, h))
-    glider_icon(pic, 48, 24, 22)
+    glider_icon(pic, 52, 27, 20)
     text(pic, "UPDRAFT PRO", 84, 9, 2, YELLOW)
     text(pic, "FLY FURTHER", 84, 32, 1.5, WHITE)
     draw(pic, rounded(250, 12, 60, 26, 8), ORANGE)
     centred(pic, "GET", 280, 25, 2)
-    badge(pic, 2, 2, 1)
+    badge(pic, 3, 3, 1.5)
     pic.save("ad_banner.png")
     # The strip a smart banner stretches across the screen's width behind it.
     strip = Picture(8, h, 2)
