@@ -44,8 +44,7 @@ void run(const char* name, const std::string& baseUrl) {
         ++frames;
         next += kFramePace;
         std::this_thread::sleep_until(next);
-    } while (session.http().activeCount() > 0 &&
-             Clock::now() - start < std::chrono::seconds(40));
+    } while (session.http().activeCount() > 0 && Clock::now() - start < std::chrono::seconds(40));
     double ended = std::chrono::duration<double>(Clock::now() - start).count();
     const HomeAds* ads = HomeAds::instanceRef;
     std::printf(
@@ -68,15 +67,13 @@ int main() {
                             server.stall(10);
                             r.set_content("off_0_[]", "text/plain");
                         });
-    server.server().Get("/endless/ad_images/json_android/(.*)",
-                        [&](const httplib::Request&, httplib::Response& r) {
-                            r.set_chunked_content_provider(
-                                "text/plain", [&](size_t, httplib::DataSink& sink) {
-                                    std::string chunk(4096, 'z');
-                                    return !server.stopping() &&
-                                           sink.write(chunk.data(), chunk.size());
-                                });
-                        });
+    server.server().Get(
+        "/endless/ad_images/json_android/(.*)", [&](const httplib::Request&, httplib::Response& r) {
+            r.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+                std::string chunk(4096, 'z');
+                return !server.stopping() && sink.write(chunk.data(), chunk.size());
+            });
+        });
     server.start();
     test::SilentServer silent;
     run("slow", server.url("/slow/ad_images/"));

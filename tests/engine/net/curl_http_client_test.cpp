@@ -84,9 +84,8 @@ TEST_F(HttpClientTest, FailuresCarryAnErrorText) {
     };
     const Case cases[] = {
         {"an HTTP error status", server_.url("/missing"), DownloadKind::Text, 404},
-        {"a refused connection",
-         "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/feed", DownloadKind::Text,
-         0},
+        {"a refused connection", "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/feed",
+         DownloadKind::Text, 0},
         {"an address that is not http", "file:///etc/hostname", DownloadKind::Text, 0},
         {"a redirect away from http", server_.url("/to-file"), DownloadKind::Text, 302},
         {"more redirects than allowed", server_.url("/hop/5"), DownloadKind::Text, 302},

@@ -41,8 +41,8 @@ TEST(Feed, ReadsEachPieceAsFarAsItGoes) {
         {"a priority past 32 bits", "true_4294967296_" + kFive, true, std::nullopt, -1, false},
         {"true alone", "true", true, std::nullopt, -1, false},
         {"no list", "true_0", true, 0, -1, false},
-        {"an underscore inside an id",
-         R"(true_0_[{"name":"A","id":"com.a_b"}])", true, 0, -1, false},
+        {"an underscore inside an id", R"(true_0_[{"name":"A","id":"com.a_b"}])", true, 0, -1,
+         false},
         {"a fourth piece", "true_1_" + kFive + "_whatever_else", true, 1, 5, true},
         {"an empty body", "", false, std::nullopt, -1, false},
         {"a list that is not an array", R"(true_0_{"name":"A"})", true, 0, -1, false},
@@ -55,8 +55,8 @@ TEST(Feed, ReadsEachPieceAsFarAsItGoes) {
         {"a name past its length",
          R"(true_0_[{"name":")" + std::string(kMaxFeedStringBytes + 1, 'n') + R"(","id":"a"}])",
          true, 0, -1, false},
-        {"a list past its size",
-         "true_0_[" + std::string(kMaxFeedArrayBytes, ' ') + "]", true, 0, -1, false},
+        {"a list past its size", "true_0_[" + std::string(kMaxFeedArrayBytes, ' ') + "]", true, 0,
+         -1, false},
     };
     for (const Case& c : cases) {
         FeedRead f = readFeed(c.body);

@@ -13,9 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTwoGames =
-    R"([{"name":"Reef Runner","id":"com.updraft.reefrunner"},)"
-    R"({"name":"Kite Derby","id":"com.updraft.kitederby"}])";
+const std::string kTwoGames = R"([{"name":"Reef Runner","id":"com.updraft.reefrunner"},)"
+                              R"({"name":"Kite Derby","id":"com.updraft.kitederby"}])";
 
 class HomeAdsTest : public HouseAdWorld {};
 
@@ -38,27 +37,136 @@ TEST_F(HomeAdsTest, TheFeedIsReadAtSceneStartOrFailsAsTheCaseSays) {
         int typeAfter;
     };
     const Case cases[] = {
-        {"a valid feed with rotation", "true_0_" + kFiveGames, 200, false, 0, true, true, 0, 5,
-         "Ad Loaded....", "", {"com.updraft.reefrunner"}, 1},
-        {"a show flag other than true", "yes_0_" + kFiveGames, 200, false, 0, true, false, 0, 5,
-         "Jeson Loaded...", "", {}, 0},
-        {"priority 3", "true_3_" + kFiveGames, 200, false, 0, true, true, 3, 5, "Ad Loaded....",
-         "", {"com.updraft.pebblepeaks"}, 0},
-        {"letters as priority", "false_high_" + kFiveGames, 200, false, 0, false, false, 0, 0,
-         "Connection Error /Server File", "Not get jeson ++ ", {}, 0},
-        {"true alone", "true", 200, false, 0, false, true, 0, 0,
-         "Connection Error /Server File", "Not get jeson ++ ", {}, 0},
+        {"a valid feed with rotation",
+         "true_0_" + kFiveGames,
+         200,
+         false,
+         0,
+         true,
+         true,
+         0,
+         5,
+         "Ad Loaded....",
+         "",
+         {"com.updraft.reefrunner"},
+         1},
+        {"a show flag other than true",
+         "yes_0_" + kFiveGames,
+         200,
+         false,
+         0,
+         true,
+         false,
+         0,
+         5,
+         "Jeson Loaded...",
+         "",
+         {},
+         0},
+        {"priority 3",
+         "true_3_" + kFiveGames,
+         200,
+         false,
+         0,
+         true,
+         true,
+         3,
+         5,
+         "Ad Loaded....",
+         "",
+         {"com.updraft.pebblepeaks"},
+         0},
+        {"letters as priority",
+         "false_high_" + kFiveGames,
+         200,
+         false,
+         0,
+         false,
+         false,
+         0,
+         0,
+         "Connection Error /Server File",
+         "Not get jeson ++ ",
+         {},
+         0},
+        {"true alone",
+         "true",
+         200,
+         false,
+         0,
+         false,
+         true,
+         0,
+         0,
+         "Connection Error /Server File",
+         "Not get jeson ++ ",
+         {},
+         0},
         {"an underscore inside an id",
-         R"(true_0_[{"name":"Reef Runner","id":"com.updraft.reef_runner"}])", 200, false, 0,
-         false, true, 0, 0, "Connection Error /Server File", "Not get jeson ++ ", {}, 0},
-        {"a fourth piece", "true_0_" + kFiveGames + "_more_pieces", 200, false, 2, true, true, 0,
-         5, "Ad Loaded....", "", {"com.updraft.lanternlake"}, 3},
-        {"an HTTP error status", "", 500, false, 0, false, true, 0, 0, "Connection Error /Server",
-         "", {}, 0},
-        {"a refused connection", "", 200, true, 0, false, true, 0, 0, "Connection Error /Server",
-         "", {}, 0},
-        {"fewer than five records with rotation", "true_0_" + kTwoGames, 200, false, 3, false,
-         true, 0, 2, "Connection Error /Server File", "Not get jeson ++ ", {}, 4},
+         R"(true_0_[{"name":"Reef Runner","id":"com.updraft.reef_runner"}])",
+         200,
+         false,
+         0,
+         false,
+         true,
+         0,
+         0,
+         "Connection Error /Server File",
+         "Not get jeson ++ ",
+         {},
+         0},
+        {"a fourth piece",
+         "true_0_" + kFiveGames + "_more_pieces",
+         200,
+         false,
+         2,
+         true,
+         true,
+         0,
+         5,
+         "Ad Loaded....",
+         "",
+         {"com.updraft.lanternlake"},
+         3},
+        {"an HTTP error status",
+         "",
+         500,
+         false,
+         0,
+         false,
+         true,
+         0,
+         0,
+         "Connection Error /Server",
+         "",
+         {},
+         0},
+        {"a refused connection",
+         "",
+         200,
+         true,
+         0,
+         false,
+         true,
+         0,
+         0,
+         "Connection Error /Server",
+         "",
+         {},
+         0},
+        {"fewer than five records with rotation",
+         "true_0_" + kTwoGames,
+         200,
+         false,
+         3,
+         false,
+         true,
+         0,
+         2,
+         "Connection Error /Server File",
+         "Not get jeson ++ ",
+         {},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,9 +179,9 @@ TEST_F(HomeAdsTest, TheFeedIsReadAtSceneStartOrFailsAsTheCaseSays) {
         }
         int before = static_cast<int>(pictureRequests().size());
         serveFeed(c.body, c.httpStatus);
-        startGame(c.refused ? "http://127.0.0.1:" + std::to_string(test::closedPort()) +
-                                  "/ad_images/"
-                            : "");
+        startGame(c.refused
+                      ? "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/ad_images/"
+                      : "");
         settle();
         std::vector<std::string> log = logTakeRecent();
         HomeAds& a = ads();
@@ -156,7 +264,8 @@ TEST_F(HomeAdsTest, APictureLoadsOrFailsAsTheCaseSays) {
         EXPECT_EQ(a.isAdsLoad, c.loaded);
         EXPECT_FALSE(a.isChecking);
         EXPECT_EQ(a.storeLink, c.storeLink);
-        EXPECT_EQ(status(), c.loaded ? "Ad Loaded...." : "Ads Not Loaded. Connection Error/Server File ");
+        EXPECT_EQ(status(),
+                  c.loaded ? "Ad Loaded...." : "Ads Not Loaded. Connection Error/Server File ");
         EXPECT_EQ(hasPrefix(log, "Fectch img not loadded... ++ "), !c.logPrefix.empty());
         if (!c.logPrefix.empty()) {
             EXPECT_TRUE(hasPrefix(log, c.logPrefix));
@@ -171,8 +280,8 @@ TEST_F(HomeAdsTest, APictureLoadsOrFailsAsTheCaseSays) {
 TEST_F(HomeAdsTest, ThePictureButtonOpensTheStoreLinkAndHidesThePanel) {
     startGame();
     settle();
-    const Picture* picture = session_->pictures().find(
-        ads().AdsShowImg.get()->getComponent<PictureElement>()->picture);
+    const Picture* picture =
+        session_->pictures().find(ads().AdsShowImg.get()->getComponent<PictureElement>()->picture);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 800);
     EXPECT_EQ(picture->height, 500);
@@ -200,13 +309,13 @@ TEST_F(HomeAdsTest, RotationGoesThroughFiveRecordsAcrossARestart) {
     std::vector<std::string> shownLinks;
     for (int i = 0; i < 3; ++i) shownLinks.push_back(showAndClose());
     EXPECT_EQ(settings().getInt(keys::kType), 4);  // record 3 preloaded when the third closed
-    startGame();  // same data folder
+    startGame();                                   // same data folder
     settle();
     for (int i = 0; i < 2; ++i) shownLinks.push_back(showAndClose());
     const std::string p = "market://details?id=com.updraft.";
-    EXPECT_EQ(shownLinks, (std::vector<std::string>{p + "reefrunner", p + "cometcourier",
-                                                    p + "lanternlake", p + "kitederby",
-                                                    p + "reefrunner"}));
+    EXPECT_EQ(shownLinks,
+              (std::vector<std::string>{p + "reefrunner", p + "cometcourier", p + "lanternlake",
+                                        p + "kitederby", p + "reefrunner"}));
     // Only the picture on show and the one preloaded are kept.
     EXPECT_LE(session_->pictures().size(), 1u);
 }

@@ -22,12 +22,11 @@ namespace updraft::test {
 
 namespace fs = std::filesystem;
 
-inline const std::string kFiveGames =
-    R"([{"name":"Reef Runner","id":"com.updraft.reefrunner"},)"
-    R"({"name":"Comet Courier","id":"com.updraft.cometcourier"},)"
-    R"({"name":"Lantern Lake","id":"com.updraft.lanternlake"},)"
-    R"({"name":"Pebble Peaks","id":"com.updraft.pebblepeaks"},)"
-    R"({"name":"Kite Derby","id":"com.updraft.kitederby"}])";
+inline const std::string kFiveGames = R"([{"name":"Reef Runner","id":"com.updraft.reefrunner"},)"
+                                      R"({"name":"Comet Courier","id":"com.updraft.cometcourier"},)"
+                                      R"({"name":"Lantern Lake","id":"com.updraft.lanternlake"},)"
+                                      R"({"name":"Pebble Peaks","id":"com.updraft.pebblepeaks"},)"
+                                      R"({"name":"Kite Derby","id":"com.updraft.kitederby"}])";
 
 inline std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
