@@ -211,6 +211,18 @@ TEST_F(HomeAdsTest, HouseAdsOffFetchNoPictureAndNoFurtherFeed) {
     EXPECT_FALSE(panelOpen());
 }
 
+TEST_F(HomeAdsTest, WithoutTheAndroidFlagNoPictureIsEverFetched) {
+    startGame();
+    ads().android_ = false;  // before the feed arrives
+    settle();
+    ads().ShowCampaign();
+    settle();
+    EXPECT_TRUE(pictureRequests().empty());
+    EXPECT_FALSE(panelOpen());
+    EXPECT_EQ(status(), "Loading ads from Sever....");
+    EXPECT_EQ(settings().getInt(keys::kType), 2);  // the rotation moved on all the same
+}
+
 TEST_F(HomeAdsTest, AFailedFeedIsFetchedAgainByTheNextRequest) {
     serveFeed("", 503);
     startGame();
