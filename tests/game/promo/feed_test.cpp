@@ -55,8 +55,8 @@ TEST(Feed, ReadsEachPieceAsFarAsItGoes) {
         {"a name past its length",
          R"(true_0_[{"name":")" + std::string(kMaxFeedStringBytes + 1, 'n') + R"(","id":"a"}])",
          true, 0, -1, false},
-        {"deeply nested arrays", "true_0_" + std::string(3000, '[') + std::string(3000, ']'),
-         true, 0, -1, false},
+        {"deeply nested arrays", "true_0_" + std::string(3000, '[') + std::string(3000, ']'), true,
+         0, -1, false},
         {"a list past its size", "true_0_[" + std::string(kMaxFeedArrayBytes, ' ') + "]", true, 0,
          -1, false},
     };
