@@ -6,13 +6,13 @@
 #include "engine/gui/gui_components.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/picture_store.h"
-#include "engine/platform/http_client.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/headless/headless_device.h"
+#include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/headless/recording_device.h"
-#include "engine/platform/simulated_ad_screen.h"
+#include "engine/platform/http_client.h"
 #include "engine/platform/render_components.h"
+#include "engine/platform/simulated_ad_screen.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
@@ -198,10 +198,11 @@ Json houseAdEntry(const Engine& engine) {
     return {{"panel", panel && panel->activeInHierarchy()},
             {"status", status ? Json(status->text) : Json(nullptr)},
             {"storeLink", ads->storeLink},
-            {"countdown", {{"shown", shown(ads->TimerText)},
-                           {"text", countdown ? Json(countdown->text) : Json(nullptr)},
-                           {"running", ads->isCampaignTimer},
-                           {"left", ads->CampaignTimerLeft}}},
+            {"countdown",
+             {{"shown", shown(ads->TimerText)},
+              {"text", countdown ? Json(countdown->text) : Json(nullptr)},
+              {"running", ads->isCampaignTimer},
+              {"left", ads->CampaignTimerLeft}}},
             {"closeButton", shown(ads->CrossBtn)},
             {"picture", std::move(picture)},
             {"records", ads->myAds.size()},

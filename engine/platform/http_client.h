@@ -23,17 +23,17 @@ enum class DownloadKind { Text, Picture };
 
 // The client's limits, in one place.
 struct HttpLimits {
-    float connectSeconds = 5;      // to reach the server
-    float totalSeconds = 20;       // for the whole download, redirects included
-    int maxRedirects = 3;          // followed only to http and https
-    size_t maxTextBytes = 16 * 1024;        // a feed is a few hundred bytes
+    float connectSeconds = 5;                  // to reach the server
+    float totalSeconds = 15;                   // for the whole download, redirects included
+    int maxRedirects = 3;                      // followed only to http and https
+    size_t maxTextBytes = 16 * 1024;           // a feed is a few hundred bytes
     size_t maxPictureBytes = 2 * 1024 * 1024;  // a picture a few hundred kilobytes
 };
 
 struct DownloadResult {
-    int status = 0;      // the HTTP status; 0 when no answer came
-    std::string body;    // empty on failure
-    std::string error;   // empty on success; an HTTP error status is a failure too
+    int status = 0;     // the HTTP status; 0 when no answer came
+    std::string body;   // empty on failure
+    std::string error;  // empty on success; an HTTP error status is a failure too
     bool ok() const { return error.empty(); }
 };
 

@@ -35,8 +35,8 @@ std::optional<PictureSize> jpegSize(std::string_view b) {
         }
         uint32_t length = bigEndian(b, at + 2, 2);
         if (length < 2) return std::nullopt;
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                     marker != 0xCC;
+        bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > b.size()) return std::nullopt;
             uint32_t h = bigEndian(b, at + 5, 2), w = bigEndian(b, at + 7, 2);

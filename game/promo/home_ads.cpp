@@ -67,7 +67,8 @@ void HomeAds::onCreate() {
     instanceRef = this;
     // Under "ads" it survives with its parent; on its own it keeps itself.
     if (!object().parent()) engine().markPersistent(object());
-    if (const auto* server = engine().service<PromotionServer>(); server && !server->baseUrl.empty())
+    if (const auto* server = engine().service<PromotionServer>();
+        server && !server->baseUrl.empty())
         url_ = server->baseUrl;
 }
 
@@ -142,7 +143,8 @@ std::string HomeAds::FetchAds() {
     isChecking = true;
     // No picture is ready, so the element's old one can go with the other unused assets.
     if (!isAdsLoad)
-        if (auto* img = AdsShowImg.get() ? AdsShowImg.get()->getComponent<PictureElement>() : nullptr)
+        if (auto* img =
+                AdsShowImg.get() ? AdsShowImg.get()->getComponent<PictureElement>() : nullptr)
             img->setPicture("");
     if (auto* device = engine().service<DeviceServices>()) device->releaseUnusedAssets();
     startTask(GetImg(std::move(url), n));
@@ -174,8 +176,7 @@ Task HomeAds::GetImg(std::string url, int AdNum) {
     auto* button = buttonObject ? buttonObject->getComponent<UiButton>() : nullptr;
     std::optional<Picture> picture;
     // A feed read during the download may have changed the list.
-    if (AdNum < 0 || AdNum >= static_cast<int>(myAds.size()) ||
-        !isStoreIdentifier(myAds[AdNum].id))
+    if (AdNum < 0 || AdNum >= static_cast<int>(myAds.size()) || !isStoreIdentifier(myAds[AdNum].id))
         error = "record " + std::to_string(AdNum) + " is no longer in the feed";
     else if (!store || !decoder)
         error = "no picture decoder";

@@ -22,27 +22,27 @@ public:
     bool ios_ = false;      // an iOS build: the feed comes from the iOS folder
     bool android_ = false;  // an Android build: pictures are fetched
     std::string url_;       // the promotion server's base address (build setting; ends in '/')
-    std::string ios_url = "json_ios/";                // feed folder of iOS builds
-    std::string android_url = "json_android/";        // feed folder of Android builds
-    std::string img_ios = "ios/";                     // picture folder of iOS builds (unused)
-    std::string img_android = "android_Landscape/";   // picture folder of Android builds
-    bool show_ads = false;        // house ads are on (scene, then every feed read)
-    int priority_ = 0;            // 0: rotation; k: always record k
-    std::vector<std::string> info_;  // declared; nothing reads it
-    std::vector<MyADS> myAds;     // the promoted games, in feed order
-    bool isJesonLoad = false;     // the last feed read succeeded
-    bool isAdsLoad = false;       // a picture is ready
-    ObjectHandle AdsStatus;       // the status label (a TextLabel)
-    ObjectHandle AdsShowImg;      // the picture element
-    ObjectHandle TimerText;       // the countdown label (a TextLabel)
-    ObjectHandle CrossBtn;        // the close button's object
-    std::string storeLink;        // store link of the loaded picture's game
+    std::string ios_url = "json_ios/";               // feed folder of iOS builds
+    std::string android_url = "json_android/";       // feed folder of Android builds
+    std::string img_ios = "ios/";                    // picture folder of iOS builds (unused)
+    std::string img_android = "android_Landscape/";  // picture folder of Android builds
+    bool show_ads = false;                         // house ads are on (scene, then every feed read)
+    int priority_ = 0;                             // 0: rotation; k: always record k
+    std::vector<std::string> info_;                // declared; nothing reads it
+    std::vector<MyADS> myAds;                      // the promoted games, in feed order
+    bool isJesonLoad = false;                      // the last feed read succeeded
+    bool isAdsLoad = false;                        // a picture is ready
+    ObjectHandle AdsStatus;                        // the status label (a TextLabel)
+    ObjectHandle AdsShowImg;                       // the picture element
+    ObjectHandle TimerText;                        // the countdown label (a TextLabel)
+    ObjectHandle CrossBtn;                         // the close button's object
+    std::string storeLink;                         // store link of the loaded picture's game
     static inline HomeAds* instanceRef = nullptr;  // the one live controller of the process
-    static inline bool AdsOff = false;  // open and not yet closable; mirrors "isCamp"
-    bool isCampaignTimer = false;  // the countdown runs
-    float CampaignTimerLeft = 4;   // seconds of real time left on the countdown
-    bool isChecking = false;       // a picture download runs
-    std::string app_id;            // names this game's feed file
+    static inline bool AdsOff = false;             // open and not yet closable; mirrors "isCamp"
+    bool isCampaignTimer = false;                  // the countdown runs
+    float CampaignTimerLeft = 4;                   // seconds of real time left on the countdown
+    bool isChecking = false;                       // a picture download runs
+    std::string app_id;                            // names this game's feed file
 
     static void describe(TypeBuilder<HomeAds>& t);
     ~HomeAds() override;

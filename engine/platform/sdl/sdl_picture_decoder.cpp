@@ -7,8 +7,7 @@
 
 namespace updraft {
 
-std::optional<Picture> SdlPictureDecoder::decode(std::string_view bytes,
-                                                 std::string& error) const {
+std::optional<Picture> SdlPictureDecoder::decode(std::string_view bytes, std::string& error) const {
     auto size = readPictureSize(bytes);
     if (!size) {
         error = "not a JPEG or PNG picture";
