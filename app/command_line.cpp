@@ -68,7 +68,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(v)) return std::nullopt;
             auto fill = AdFill::parse(v);
             if (!fill) {
-                error = "--ad-fill needs all, none, after:SECONDS or fail:MESSAGE, not \"" + v + "\"";
+                error =
+                    "--ad-fill needs all, none, after:SECONDS or fail:MESSAGE, not \"" + v + "\"";
                 return std::nullopt;
             }
             cl.adFill = *fill;

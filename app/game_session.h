@@ -9,8 +9,8 @@
 #include "engine/gui/picture_store.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_world.h"
-#include "engine/platform/simulated_ad_screen.h"
 #include "engine/platform/sdl/sdl_picture_decoder.h"
+#include "engine/platform/simulated_ad_screen.h"
 #include "game/promo/promotion_server.h"
 
 namespace updraft {

@@ -28,9 +28,12 @@ std::optional<AdFill> AdFill::parse(std::string_view text) {
 
 const char* adKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Rewarded:
+            return "rewarded";
     }
     return "";
 }
@@ -99,7 +102,7 @@ void SimulatedAdNetwork::show(AdHandle ad) {
     Ad* a = find(ad);
     if (!a || a->kind == AdKind::Banner || !a->loaded || a->showing) return;
     if (fullScreen()) return;  // one full-screen ad at a time
-    a->loaded = false;  // an ad is shown once
+    a->loaded = false;         // an ad is shown once
     a->showing = true;
     events_.push_back(std::string(adKindName(a->kind)) + " shown");
     raise(ad.id, *a, AdEvent::Opening);

@@ -39,7 +39,8 @@ void SimulatedAdScreen::beginFrame(FrameInput& input, float realSeconds) {
     if (l.fullScreen != FullScreen::None) {
         bool close = input.backReleased;
         for (const PointerEvent& e : input.pointer)
-            close = close || (e.action == PointerAction::Release && l.closeButton.contains(e.x, e.y));
+            close =
+                close || (e.action == PointerAction::Release && l.closeButton.contains(e.x, e.y));
         if (close && l.fullScreen == FullScreen::Video) video_.close();
         if (close && l.fullScreen != FullScreen::Video) network_.closeFullScreen();
         input.pointer.clear();

@@ -107,11 +107,20 @@ void AdsCallingScript::onFrame() {
 void AdsCallingScript::AdsCallReceive(int adsType) {
     logLine(std::to_string(adsType) + "tttt");
     switch (adsType) {
-        case 1: ShowSimpleAd(); break;
-        case 2: RequestBanner(); break;
-        case 3: destroyBanner(); break;
-        case 4: MyCampaign(); break;
-        default: break;
+        case 1:
+            ShowSimpleAd();
+            break;
+        case 2:
+            RequestBanner();
+            break;
+        case 3:
+            destroyBanner();
+            break;
+        case 4:
+            MyCampaign();
+            break;
+        default:
+            break;
     }
 }
 
@@ -212,18 +221,17 @@ AdRequest AdsCallingScript::CreateAdRequest() const {
 
 template <class Method>
 void AdsCallingScript::on(AdHandle ad, AdEvent event, Method method) {
-    network_->subscribe(ad, event,
-                        [this, method](AdHandle sender, const AdEventData& args) {
-                            (this->*method)(sender, args);
-                        });
+    network_->subscribe(ad, event, [this, method](AdHandle sender, const AdEventData& args) {
+        (this->*method)(sender, args);
+    });
 }
 
 void AdsCallingScript::RequestBanner() {
     if (!network_) return;
     destroyBanner();
-    bannerView = network_->createBanner(
-        BannerId, isSmartBanner ? BannerSize::Standard : BannerSize::Smart,
-        Banner_onDown ? BannerPosition::Bottom : BannerPosition::Top);
+    bannerView =
+        network_->createBanner(BannerId, isSmartBanner ? BannerSize::Standard : BannerSize::Smart,
+                               Banner_onDown ? BannerPosition::Bottom : BannerPosition::Top);
     on(bannerView, AdEvent::Loaded, &AdsCallingScript::HandleAdLoaded);
     on(bannerView, AdEvent::FailedToLoad, &AdsCallingScript::HandleAdFailedToLoad);
     on(bannerView, AdEvent::Opening, &AdsCallingScript::HandleAdOpened);

@@ -22,10 +22,10 @@ class VideoAds;
 
 class AdsCallingScript : public Component {
 public:
-    AdHandle bannerView;    // the current banner view; none at first
-    AdHandle interstitial;  // the current interstitial; none at first
-    AdHandle rewardedAd;    // the current rewarded ad; none at first
-    float deltaTime = 0;    // smoothed scaled frame time, seconds (nothing reads it)
+    AdHandle bannerView;               // the current banner view; none at first
+    AdHandle interstitial;             // the current interstitial; none at first
+    AdHandle rewardedAd;               // the current rewarded ad; none at first
+    float deltaTime = 0;               // smoothed scaled frame time, seconds (nothing reads it)
     std::optional<std::string> appId;  // the network's app id; unset: no initialisation
     bool useBanner = false;            // a banner when the scene starts
     bool isSmartBanner = false;        // set: the 320 x 50 banner; clear: the smart size
@@ -43,7 +43,7 @@ public:
     float timeLeft = 1.5f;             // real seconds left on the first wait timer
     float timeLeft2 = 0.5f;            // real seconds left on the second wait timer
     static inline AdsCallingScript* instanceRef = nullptr;  // the one live dispatcher
-    int Adno = 0;                      // 0: the next code 1 takes FlowAdsOne; else FlowAdsTwo
+    int Adno = 0;  // 0: the next code 1 takes FlowAdsOne; else FlowAdsTwo
 
     static void describe(TypeBuilder<AdsCallingScript>& t);
     ~AdsCallingScript() override;
@@ -123,8 +123,8 @@ private:
     template <class Method>
     void on(AdHandle ad, AdEvent event, Method method);
 
-    AdNetwork* network_ = nullptr;  // none: no ad network on this device
-    VideoAds* video_ = nullptr;     // none: no video network
+    AdNetwork* network_ = nullptr;                 // none: no ad network on this device
+    VideoAds* video_ = nullptr;                    // none: no video network
     std::atomic<bool> interstitialClosed_{false};  // set on the network's thread
 };
 

@@ -20,8 +20,8 @@ struct Recorder {
     std::vector<std::thread::id> threads;
 
     void listen(SimulatedAdNetwork& network, AdHandle ad) {
-        for (AdEvent e : {AdEvent::Loaded, AdEvent::FailedToLoad, AdEvent::Opening,
-                          AdEvent::Closed, AdEvent::LeftApplication, AdEvent::EarnedReward}) {
+        for (AdEvent e : {AdEvent::Loaded, AdEvent::FailedToLoad, AdEvent::Opening, AdEvent::Closed,
+                          AdEvent::LeftApplication, AdEvent::EarnedReward}) {
             network.subscribe(ad, e, [this, e](AdHandle, const AdEventData& d) {
                 std::lock_guard lock(mutex);
                 events.emplace_back(e, d.message.empty() ? d.rewardType : d.message);
@@ -115,7 +115,8 @@ TEST(SimulatedAdNetwork, AnInterstitialShowsOnceAndReportsItsOpeningAndClose) {
     network.closeFullScreen();
     EXPECT_FALSE(network.fullScreen());
     network.settle();
-    EXPECT_EQ(rec.take(), (Events{{AdEvent::Loaded, ""}, {AdEvent::Opening, ""}, {AdEvent::Closed, ""}}));
+    EXPECT_EQ(rec.take(),
+              (Events{{AdEvent::Loaded, ""}, {AdEvent::Opening, ""}, {AdEvent::Closed, ""}}));
     EXPECT_EQ(network.takeEvents(),
               (std::vector<std::string>{"interstitial shown", "interstitial closed"}));
 }

@@ -37,11 +37,12 @@ TEST(SimulatedAdScreen, BannerGeometryBySizeAndSide) {
         int width, height;
         ScreenRect rect;
     };
-    for (Case c : {Case{BannerSize::Standard, BannerPosition::Top, 1280, 800, {480, 0, 320, 50}},
-                   Case{BannerSize::Standard, BannerPosition::Bottom, 1280, 800, {480, 750, 320, 50}},
-                   Case{BannerSize::Smart, BannerPosition::Top, 1280, 800, {0, 0, 1280, 90}},
-                   Case{BannerSize::Smart, BannerPosition::Bottom, 800, 480, {0, 430, 800, 50}},
-                   Case{BannerSize::Smart, BannerPosition::Top, 640, 360, {0, 0, 640, 32}}}) {
+    for (Case c :
+         {Case{BannerSize::Standard, BannerPosition::Top, 1280, 800, {480, 0, 320, 50}},
+          Case{BannerSize::Standard, BannerPosition::Bottom, 1280, 800, {480, 750, 320, 50}},
+          Case{BannerSize::Smart, BannerPosition::Top, 1280, 800, {0, 0, 1280, 90}},
+          Case{BannerSize::Smart, BannerPosition::Bottom, 800, 480, {0, 430, 800, 50}},
+          Case{BannerSize::Smart, BannerPosition::Top, 640, 360, {0, 0, 640, 32}}}) {
         Screen s;
         s.loaded(s.network.createBanner("unit", c.size, c.position));
         auto l = s.screen.layout(c.width, c.height);
@@ -88,8 +89,8 @@ TEST(SimulatedAdScreen, AVideoEndsByItselfOrWhenClosed) {
     s.video.show();
     s.frame(Screen::click(1230, 50));
     EXPECT_FALSE(s.video.playing());
-    EXPECT_EQ(s.video.takeEvents(),
-              (std::vector<std::string>{"video shown", "video ended", "video shown", "video closed"}));
+    EXPECT_EQ(s.video.takeEvents(), (std::vector<std::string>{"video shown", "video ended",
+                                                              "video shown", "video closed"}));
     s.video.setReady(false);
     s.video.show();
     EXPECT_FALSE(s.video.playing());
@@ -100,7 +101,8 @@ TEST(SimulatedAdScreen, ATapOnTheBannerIsTheBannersAndOtherClicksPassOn) {
     AdHandle banner =
         s.loaded(s.network.createBanner("unit", BannerSize::Standard, BannerPosition::Top));
     std::atomic<int> left{0};
-    s.network.subscribe(banner, AdEvent::LeftApplication, [&](AdHandle, const AdEventData&) { ++left; });
+    s.network.subscribe(banner, AdEvent::LeftApplication,
+                        [&](AdHandle, const AdEventData&) { ++left; });
     FrameInput passed = s.frame(Screen::click(640, 25));
     EXPECT_TRUE(passed.pointer.empty());
     passed = s.frame(Screen::click(640, 400));

@@ -212,7 +212,8 @@ TEST_F(AdDispatcher, CodeTwoReplacesTheBannerAndCodeThreeRemovesIt) {
     send(2);
     send(2);
     EXPECT_EQ(network_.bannerViews(), 1);
-    EXPECT_EQ(network_.takeEvents(), (std::vector<std::string>{"banner destroyed", "banner destroyed"}));
+    EXPECT_EQ(network_.takeEvents(),
+              (std::vector<std::string>{"banner destroyed", "banner destroyed"}));
     send(3);
     EXPECT_EQ(network_.bannerViews(), 0);
     EXPECT_FALSE(ads().bannerView);
@@ -278,7 +279,8 @@ TEST_F(AdDispatcher, StartUpInitialisesWithTheAppIdOnlyWhenOneIsSet) {
         Engine engine(registry_, *settings_, EngineOptions{});  // goes before its network
         engine.provide<AdNetwork>(&network);
         SceneObject& o = engine.createObject("ads");
-        auto& d = static_cast<AdsCallingScript&>(o.addComponent(*registry_.find("AdsCallingScript")));
+        auto& d =
+            static_cast<AdsCallingScript&>(o.addComponent(*registry_.find("AdsCallingScript")));
         d.appId = c.appId;
         engine.createComponents(o);
         engine.frame({}, 1.0f / 60.0f);
@@ -291,12 +293,9 @@ TEST_F(AdDispatcher, StartUpInitialisesWithTheAppIdOnlyWhenOneIsSet) {
 TEST_F(AdDispatcher, EveryLoadCarriesTheSameRequestOptionsInOrder) {
     loadAds();
     std::vector<AdRequest::Option> expected = {
-        {"testDevice", "SIMULATOR"},
-        {"testDevice", "0123456789ABCDEF0123456789ABCDEF"},
-        {"keyword", "game"},
-        {"gender", "male"},
-        {"birthday", "1985-01-01"},
-        {"childDirected", "false"},
+        {"testDevice", "SIMULATOR"}, {"testDevice", "0123456789ABCDEF0123456789ABCDEF"},
+        {"keyword", "game"},         {"gender", "male"},
+        {"birthday", "1985-01-01"},  {"childDirected", "false"},
         {"extra:color_bg", "9B30FF"}};
     std::vector<SimulatedAdNetwork::Load> loads = network_.takeLoads();
     ASSERT_EQ(loads.size(), 3u);  // banner, interstitial, rewarded ad, in that order
@@ -346,9 +345,10 @@ TEST_F(AdDispatcher, FailedLoadsAreLoggedWithTheNetworksMessage) {
     loadAds();
     frames(1);
     std::vector<std::string> lines = log();
-    for (const char* line : {"HandleFailedToReceiveAd event received with message: Network error",
-                             "HandleInterstitialFailedToLoad event received with message: Network error",
-                             "HandleRewardedAdFailedToLoad event received with message: Network error"})
+    for (const char* line :
+         {"HandleFailedToReceiveAd event received with message: Network error",
+          "HandleInterstitialFailedToLoad event received with message: Network error",
+          "HandleRewardedAdFailedToLoad event received with message: Network error"})
         EXPECT_TRUE(has(lines, line)) << line;
     // No retry of its own.
     frames(120);

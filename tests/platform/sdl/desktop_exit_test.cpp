@@ -109,7 +109,8 @@ TEST_F(DesktopExit, SigtermAndSigintEndTheGameThroughTheSettingsSave) {
         // Signalled once the script is over and the window's own loop runs.
         ASSERT_TRUE(logHas("2tttt", 30)) << readFile(dir_ / "log.txt");
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (storedInt(dir_ / "data", "probe") != signal && std::chrono::steady_clock::now() < until)
+        while (storedInt(dir_ / "data", "probe") != signal &&
+               std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(pid, signal);
