@@ -1,5 +1,7 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <unordered_set>
 
 #include "engine/core/engine.h"
@@ -24,7 +26,9 @@ public:
         if (SceneObject* live = engine_.findByName(name)) return live->handle();
         return {};
     }
-    TemplateRef findTemplate(std::string_view name) override { return engine_.findTemplate(name); }
+    TemplateRef findTemplate(std::string_view name, std::string& why) override {
+        return engine_.findTemplate(name, why);
+    }
 
 private:
     Engine& engine_;
@@ -36,24 +40,39 @@ public:
     Builder(Engine& engine, std::string source, BuiltObjects& out)
         : engine_(engine), source_(std::move(source)), out_(out) {}
 
-    std::optional<std::string> build(const Json& description, SceneObject* parent) {
+    std::optional<std::string> build(const Json& description, SceneObject* parent, int depth) {
         if (!description.is_object())
             return fail("", "", "", "an object entry is not a JSON object");
+        std::string name;
+        if (auto err = readName(description, name)) return err;
+        if (depth > kMaxObjectDepth)
+            return fail(name, "", "children",
+                        "objects nest deeper than " + std::to_string(kMaxObjectDepth));
+        if (out_.objects.size() >= kMaxSceneObjects)
+            return fail(name, "", "", "more than " + std::to_string(kMaxSceneObjects) + " objects");
         const Json* desc = &description;
-        Json merged;
-        std::string name = description.value("name", std::string());
+        // Templates being copied around this object, innermost last: a repeat is a cycle.
+        size_t outerTemplates = templates_.size();
+        struct Restore {
+            std::vector<std::string>& list;
+            size_t size;
+            ~Restore() { list.resize(size); }
+        } restore{templates_, outerTemplates};
         if (description.contains("template")) {
             // A template copy: the template's own root, with this entry's values on top.
             const Json& t = description["template"];
             if (!t.is_string()) return fail(name, "", "template", "expected a template name");
-            TemplateRef ref = engine_.findTemplate(t.get<std::string>());
-            if (!ref)
-                return fail(name, "", "template",
-                            "unknown template \"" + t.get<std::string>() + "\"");
-            merged = *ref.description;
+            const std::string& templateName = t.get_ref<const std::string&>();
+            if (auto err = enterTemplate(name, templateName)) return err;
+            std::string why;
+            TemplateRef ref = engine_.findTemplate(templateName, why);
+            if (!ref) return fail(name, "", "template", why);
+            Json merged = *ref.description;
             for (auto& [k, v] : description.items())
                 if (k != "template" && k != "fields") merged[k] = v;
-            if (name.empty()) name = merged.value("name", std::string());
+            if (name.empty()) {
+                if (auto err = readName(merged, name)) return err;
+            }
             desc = &keep(std::move(merged));
         }
         static const std::unordered_set<std::string> kKeys = {"name",       "tag",      "active",
@@ -114,6 +133,8 @@ public:
             if (!byType.is_object())
                 return fail(name, "", "fields", "expected an object by component type");
             for (auto& [typeName, values] : byType.items()) {
+                if (!values.is_object())
+                    return fail(name, typeName, "fields", "expected an object of field values");
                 Component* target = nullptr;
                 for (const auto& c : o.components())
                     if (c->type().name == typeName) target = c.get();
@@ -126,7 +147,7 @@ public:
             const Json& list = (*desc)["children"];
             if (!list.is_array()) return fail(name, "", "children", "expected a list");
             for (const Json& child : list)
-                if (auto err = build(child, &o)) return err;
+                if (auto err = build(child, &o, depth + 1)) return err;
         }
         return std::nullopt;
     }
@@ -150,7 +171,38 @@ public:
         return std::nullopt;
     }
 
+    // The one line of a fault that is not any object's (a thrown error, a bad document).
+    std::string failure(const std::string& why) const {
+        return "Scene \"" + source_ + "\" not loaded: " + why;
+    }
+
+    // Notes that `templateName` is being copied; a template already being copied around this
+    // object would copy itself without end.
+    std::optional<std::string> enterTemplate(const std::string& object,
+                                             const std::string& templateName) {
+        std::string key = templateName;
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto seen = std::find(templates_.begin(), templates_.end(), key);
+        size_t first = static_cast<size_t>(seen - templates_.begin());
+        templates_.push_back(key);
+        if (first + 1 == templates_.size()) return std::nullopt;
+        if (first + 2 == templates_.size())
+            return fail(object, "", "template", "template \"" + templateName + "\" uses itself");
+        std::string cycle;
+        for (size_t i = first; i < templates_.size(); ++i)
+            cycle += (cycle.empty() ? "" : " -> ") + templates_[i];
+        return fail(object, "", "template", "templates use each other in a cycle: " + cycle);
+    }
+
 private:
+    std::optional<std::string> readName(const Json& description, std::string& name) {
+        auto it = description.find("name");
+        if (it == description.end()) return std::nullopt;
+        if (!it->is_string()) return fail("", "", "name", "expected a text");
+        name = it->get<std::string>();
+        return std::nullopt;
+    }
+
     const Json& keep(Json j) {
         kept_.push_back(std::make_unique<Json>(std::move(j)));
         return *kept_.back();
@@ -169,10 +221,20 @@ private:
     BuiltObjects& out_;
     std::vector<PendingFields> pending_;
     std::vector<std::unique_ptr<Json>> kept_;
+    std::vector<std::string> templates_;  // lower-case names
 };
 
-std::optional<std::string> finish(Builder& b, BuiltObjects& out, std::optional<std::string> err) {
-    if (!err) err = b.applyFields();
+// Builds with `buildRoots`, then sets the fields; on any fault (an exception too, so none
+// leaves the loader) frees what was built.
+template <class F>
+std::optional<std::string> finish(Builder& b, BuiltObjects& out, F&& buildRoots) {
+    std::optional<std::string> err;
+    try {
+        err = buildRoots();
+        if (!err) err = b.applyFields();
+    } catch (const std::exception& e) {
+        err = b.failure(e.what());
+    }
     if (err) {
         // Children first: nothing else refers to these objects yet.
         while (!out.objects.empty()) out.objects.pop_back();
@@ -187,19 +249,19 @@ std::optional<std::string> buildScene(Engine& engine, const Json& document, cons
                                       BuiltObjects& out) {
     Builder b(engine, file, out);
     if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
-        return "Scene \"" + file + "\" not loaded: it needs an \"objects\" list";
-    std::optional<std::string> err;
-    for (const Json& entry : document["objects"]) {
-        err = b.build(entry, nullptr);
-        if (err) break;
-    }
-    return finish(b, out, err);
+        return b.failure("it needs an \"objects\" list");
+    return finish(b, out, [&]() -> std::optional<std::string> {
+        for (const Json& entry : document["objects"])
+            if (auto err = b.build(entry, nullptr, 1)) return err;
+        return std::nullopt;
+    });
 }
 
 std::optional<std::string> buildTemplate(Engine& engine, const Json& description,
                                          const std::string& name, BuiltObjects& out) {
     Builder b(engine, "template " + name, out);
-    return finish(b, out, b.build(description, nullptr));
+    (void)b.enterTemplate(name, name);  // the first: no cycle yet
+    return finish(b, out, [&] { return b.build(description, nullptr, 1); });
 }
 
 }  // namespace updraft
