@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/game_session.h"
@@ -29,16 +28,6 @@ bool loadFirstScene(Engine& engine, const CommandLine& cl) {
         first = "Demo";
     }
     return engine.loadScene(first);
-}
-
-int runScript(ScenarioRunner& runner, const std::string& script) {
-    if (script == "-") return runner.run(std::cin, "stdin");
-    std::ifstream file(script);
-    if (!file) {
-        std::cerr << "cannot read script " << script << std::endl;
-        return 2;
-    }
-    return runner.run(file, script);
 }
 
 }  // namespace
@@ -77,7 +66,7 @@ int runDesktop(const CommandLine& cl) {
             audio.update();
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
-        if (int code = runScript(runner, cl.script); code != 0) return code;
+        if (int code = runner.runFile(cl.script); code != 0) return code;
     } else if (!loadFirstScene(engine, cl)) {
         return 2;
     }

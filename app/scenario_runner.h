@@ -15,6 +15,9 @@
 namespace updraft {
 
 inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+// The most one `frames` or `seconds` command may ask for: a day of game time.
+inline constexpr double kMaxScriptSeconds = 24 * 60 * 60;
+inline constexpr long kMaxScriptFrames = 24 * 60 * 60 * 60;
 
 class ScenarioRunner {
 public:
@@ -22,6 +25,9 @@ public:
 
     // Runs every command of `script`; `source` names it in error lines. Returns the exit code.
     int run(std::istream& script, const std::string& source);
+    // Runs the script file at `path` ("-": standard input); one line and 2 when it cannot be
+    // read.
+    int runFile(const std::string& path);
     // Draws every frame through `render` (the engine's render step) and calls `afterFrame`
     // once each has run: the desktop backend shows scripted frames in its window this way.
     void setFrameHook(std::function<void()> render, std::function<void()> afterFrame) {

@@ -124,11 +124,26 @@ DesktopWindow::~DesktopWindow() = default;
 bool DesktopWindow::open(const WindowSettings& settings) {
     Impl& w = *impl_;
     w.settings = settings;
+    // Without a display SDL falls back to drivers that show nothing, and the game would run
+    // unseen until killed. Choosing one on purpose (SDL_VIDEODRIVER) is allowed.
+    const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        logLine(
+            "window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+            "--headless --script FILE runs the game without one");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logLine(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return false;
     }
     w.sdlStarted = true;
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        logLine("window: the display cannot be reached (SDL fell back to its " + driver +
+                " driver); --headless --script FILE runs the game without one");
+        return false;
+    }
     // Pads and sensors are extras: the game runs without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logLine(std::string("window: no gamepad support: ") + SDL_GetError());
