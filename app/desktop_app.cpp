@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
 #include "game/flight/autopilot.h"
 
@@ -46,6 +47,7 @@ int runDesktop(const CommandLine& cl) {
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     (void)audio.open();  // silent when it cannot: the game goes on
+    keepLoadedLibrariesUntilExit();
     DesktopDevice device(engine, window, &renderer, &audio);
     engine.provide<AudioOutput>(&audio);
     engine.provide<DeviceServices>(&device);

@@ -62,9 +62,11 @@ TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
     fs::path dir = fs::temp_directory_path() / ("updraft-smoke-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path png = dir / "out.png", log = dir / "log.txt";
-    // The GL driver is unloaded at exit with allocations nobody frees: leak reports there
-    // would be the driver's, so leak checking is off for this one process.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+    // Leak checking stays on in a sanitizer build: the game keeps the GL driver loaded until
+    // exit, so the driver's own allocations are matched by library in tools/lsan.supp and
+    // anything of ours is still reported.
+    std::string command = "LSAN_OPTIONS=suppressions=" + std::string(UPDRAFT_TEST_DIR) +
+                          "/../../../tools/lsan.supp " + std::string(UPDRAFT_BINARY) +
                           " --screenshot " + png.string() +
                           " --frames 120 --scene SmokeTest --data-dir " + (dir / "data").string() +
                           " --log " + log.string() + " 2>/dev/null";
