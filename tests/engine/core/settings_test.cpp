@@ -251,6 +251,9 @@ TEST(Settings, EarlierDamagedCopiesAreNotOverwritten) {
 TEST(Settings, KilledWhileWritingLeavesTheLastFlushedValues) {
     TempDir dir;
     for (int round = 0; round < 12; ++round) {
+        // A writer killed before its first report may still have saved: it counts on from
+        // the value the last round left.
+        const int previous = Settings(dir.path.string()).getInt("n");
         int pipefd[2];
         ASSERT_EQ(::pipe(pipefd), 0);
         pid_t pid = ::fork();
@@ -269,7 +272,7 @@ TEST(Settings, KilledWhileWritingLeavesTheLastFlushedValues) {
         ::close(pipefd[1]);
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 7));
         ::kill(pid, SIGKILL);
-        int flushed = 0, v;
+        int flushed = previous, v;
         while (::read(pipefd[0], &v, sizeof v) == sizeof v) flushed = v;
         ::close(pipefd[0]);
         int status = 0;
