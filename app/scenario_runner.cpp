@@ -24,7 +24,7 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::string error;
         if (!command(line, error)) {
-            std::cerr << source << ":" << number << ": " << error << std::endl;
+            if (!error.empty()) std::cerr << source << ":" << number << ": " << error << std::endl;
             return 2;
         }
     }
@@ -80,7 +80,8 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!noExtra()) return false;
         if (engine.findSceneFile(scene).empty())
             return error = "no scene named \"" + scene + "\"", false;
-        if (!engine.loadScene(scene)) return error = "scene \"" + scene + "\" did not load", false;
+        // The engine's one line already says which file, object and field.
+        if (!engine.loadScene(scene)) return error.clear(), false;
         runFrames(1);
         return true;
     }

@@ -2,8 +2,8 @@
 // The headless scenario runner: one command a line, `#` starts a comment.
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
 //   frames N | seconds S | click X Y | back | autopilot on|off | dump
-// Frames run at a fixed 60 a second. A failing command prints one line on stderr; the
-// runner then stops with exit code 2.
+// Frames run at a fixed 60 a second. A failing command prints one line on stderr (a scene
+// that does not load: the engine's own line); the runner then stops with exit code 2.
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -42,6 +42,9 @@ const BadRun kBadRuns[] = {
      "counter coins needs a whole 32-bit value"},
     {"a flag counter that is not 0 or 1", "--headless --script SCRIPT", "counter isGO 2\n",
      "counter isGO needs 0 or 1"},
+    // Once two lines: the engine's and the runner's.
+    {"a script loading a hostile scene", "--headless --script SCRIPT --scenes DIR",
+     "load Hostile\n", "field \"name\": expected a text"},
     {"a script that is a directory", "--headless --script DIR", "", "is a directory"},
     {"a script that does not exist", "--headless --script DIR/none.txt", "", "cannot read"},
     {"frames without a screenshot", "--frames 10", "", "--frames needs --screenshot"},
@@ -69,6 +72,7 @@ TEST(CommandLine, HostileArgumentsAndCommandsStopWithOneLine) {
     fs::path dir = fs::temp_directory_path() / ("updraft-cli-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
+    std::ofstream(dir / "Hostile.json") << R"({"objects": [{"name": 5}]})";
     for (const BadRun& bad : kBadRuns) {
         SCOPED_TRACE(bad.what);
         std::ofstream(dir / "script.txt") << bad.script;
