@@ -50,16 +50,16 @@ public:
                         "objects nest deeper than " + std::to_string(kMaxObjectDepth));
         if (out_.objects.size() >= kMaxSceneObjects)
             return fail(name, "", "", "more than " + std::to_string(kMaxSceneObjects) + " objects");
-        const Json* desc = &description;
         // Templates being copied around this object, innermost last: a repeat is a cycle.
-        size_t outerTemplates = templates_.size();
         struct Restore {
             std::vector<std::string>& list;
             size_t size;
             ~Restore() { list.resize(size); }
-        } restore{templates_, outerTemplates};
+        } restore{templates_, templates_.size()};
+        // A template copy: the template's own root, with this entry's values on top. The
+        // template is read in place, not copied, so many copies cost no more than their objects.
+        const Json* base = nullptr;
         if (description.contains("template")) {
-            // A template copy: the template's own root, with this entry's values on top.
             const Json& t = description["template"];
             if (!t.is_string()) return fail(name, "", "template", "expected a template name");
             const std::string& templateName = t.get_ref<const std::string&>();
@@ -67,19 +67,33 @@ public:
             std::string why;
             TemplateRef ref = engine_.findTemplate(templateName, why);
             if (!ref) return fail(name, "", "template", why);
-            Json merged = *ref.description;
-            for (auto& [k, v] : description.items())
-                if (k != "template" && k != "fields") merged[k] = v;
+            base = ref.description.get();
+            templatesUsed_.push_back(
+                std::move(ref));  // keeps `base` alive until the fields are set
             if (name.empty()) {
-                if (auto err = readName(merged, name)) return err;
+                if (auto err = readName(*base, name)) return err;
             }
-            desc = &keep(std::move(merged));
         }
+        // The value of `key` for this object, or null.
+        auto value = [&](const char* key) -> const Json* {
+            if (base && std::string_view(key) != "fields") {
+                auto own = description.find(key);
+                if (own != description.end()) return &*own;
+                auto inherited = base->find(key);
+                return inherited == base->end() ? nullptr : &*inherited;
+            }
+            auto own = description.find(key);
+            return own == description.end() ? nullptr : &*own;
+        };
         static const std::unordered_set<std::string> kKeys = {"name",       "tag",      "active",
                                                               "position",   "euler",    "scale",
                                                               "components", "children", "fields"};
-        for (auto& [k, v] : desc->items())
-            if (!kKeys.count(k)) return fail(name, "", k, "unknown key");
+        for (const Json* layer : {base, &description}) {
+            if (!layer) continue;
+            for (auto& [k, v] : layer->items())
+                if (!kKeys.count(k) && !(layer == &description && base && k == "template"))
+                    return fail(name, "", k, "unknown key");
+        }
 
         auto object = std::make_unique<SceneObject>(engine_, name);
         SceneObject& o = *object;
@@ -89,37 +103,35 @@ public:
         } else {
             out_.roots.push_back(&o);
         }
-        if (desc->contains("tag")) {
-            if (!(*desc)["tag"].is_string()) return fail(name, "", "tag", "expected a text");
-            o.setTag((*desc)["tag"].get<std::string>());
+        if (const Json* tag = value("tag")) {
+            if (!tag->is_string()) return fail(name, "", "tag", "expected a text");
+            o.setTag(tag->get<std::string>());
         }
-        if (desc->contains("active")) {
-            if (!(*desc)["active"].is_boolean())
-                return fail(name, "", "active", "expected true or false");
-            o.initActive((*desc)["active"].get<bool>());
+        if (const Json* active = value("active")) {
+            if (!active->is_boolean()) return fail(name, "", "active", "expected true or false");
+            o.initActive(active->get<bool>());
         }
         Vec3 v;
-        if (desc->contains("position")) {
-            if (!readVec3((*desc)["position"], v))
-                return fail(name, "", "position", "expected [x, y, z]");
+        if (const Json* position = value("position")) {
+            if (!readVec3(*position, v)) return fail(name, "", "position", "expected [x, y, z]");
             o.setLocalPosition(v);
         }
-        if (desc->contains("euler")) {
-            if (!readVec3((*desc)["euler"], v))
-                return fail(name, "", "euler", "expected [x, y, z]");
+        if (const Json* euler = value("euler")) {
+            if (!readVec3(*euler, v)) return fail(name, "", "euler", "expected [x, y, z]");
             o.setLocalRotation(fromEuler(v));
         }
-        if (desc->contains("scale")) {
-            if (!readVec3((*desc)["scale"], v))
-                return fail(name, "", "scale", "expected [x, y, z]");
+        if (const Json* scale = value("scale")) {
+            if (!readVec3(*scale, v)) return fail(name, "", "scale", "expected [x, y, z]");
             o.setLocalScale(v);
         }
-        if (desc->contains("components")) {
-            const Json& list = (*desc)["components"];
-            if (!list.is_array()) return fail(name, "", "components", "expected a list");
-            for (const Json& entry : list) {
+        if (const Json* list = value("components")) {
+            if (!list->is_array()) return fail(name, "", "components", "expected a list");
+            for (const Json& entry : *list) {
                 if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
                     return fail(name, "", "components", "each entry needs a \"type\"");
+                if (pending_.size() >= kMaxSceneComponents)
+                    return fail(name, "", "components",
+                                "more than " + std::to_string(kMaxSceneComponents) + " components");
                 std::string typeName = entry["type"].get<std::string>();
                 const ComponentType* type = engine_.registry().find(typeName);
                 if (!type) return fail(name, typeName, "type", "unknown component type");
@@ -128,11 +140,10 @@ public:
             }
         }
         // Replacement field values of a template copy, by component type.
-        if (description.contains("template") && description.contains("fields")) {
-            const Json& byType = description["fields"];
-            if (!byType.is_object())
+        if (const Json* byType = base ? value("fields") : nullptr) {
+            if (!byType->is_object())
                 return fail(name, "", "fields", "expected an object by component type");
-            for (auto& [typeName, values] : byType.items()) {
+            for (auto& [typeName, values] : byType->items()) {
                 if (!values.is_object())
                     return fail(name, typeName, "fields", "expected an object of field values");
                 Component* target = nullptr;
@@ -143,10 +154,9 @@ public:
                 pending_.push_back({target, &values, name});
             }
         }
-        if (desc->contains("children")) {
-            const Json& list = (*desc)["children"];
-            if (!list.is_array()) return fail(name, "", "children", "expected a list");
-            for (const Json& child : list)
+        if (const Json* list = value("children")) {
+            if (!list->is_array()) return fail(name, "", "children", "expected a list");
+            for (const Json& child : *list)
                 if (auto err = build(child, &o, depth + 1)) return err;
         }
         return std::nullopt;
@@ -203,11 +213,6 @@ private:
         return std::nullopt;
     }
 
-    const Json& keep(Json j) {
-        kept_.push_back(std::make_unique<Json>(std::move(j)));
-        return *kept_.back();
-    }
-
     std::optional<std::string> fail(const std::string& object, const std::string& component,
                                     const std::string& field, const std::string& why) {
         std::string m = "Scene \"" + source_ + "\" not loaded: object \"" + object + "\"";
@@ -220,7 +225,7 @@ private:
     std::string source_;
     BuiltObjects& out_;
     std::vector<PendingFields> pending_;
-    std::vector<std::unique_ptr<Json>> kept_;
+    std::vector<TemplateRef> templatesUsed_;
     std::vector<std::string> templates_;  // lower-case names
 };
 

@@ -24,8 +24,9 @@ namespace updraft {
 class Engine;
 
 // Far above any real scene: a description past them is refused, not built.
-inline constexpr int kMaxObjectDepth = 64;         // a root is depth 1; template copies count
-inline constexpr size_t kMaxSceneObjects = 20000;  // objects one description may build
+inline constexpr int kMaxObjectDepth = 64;             // a root is depth 1; template copies count
+inline constexpr size_t kMaxSceneObjects = 20000;      // objects one description may build
+inline constexpr size_t kMaxSceneComponents = 100000;  // and components
 
 struct BuiltObjects {
     std::vector<std::unique_ptr<SceneObject>> objects;  // parents before their children

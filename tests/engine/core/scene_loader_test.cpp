@@ -207,6 +207,16 @@ std::vector<HostileScene> hostileScenes() {
          manyCopies(200),
          {{"wide.json", wideTemplate(150)}},
          "more than 20000 objects"},
+        {"more components than a scene may hold",
+         manyCopies(1000),
+         {{"wide.json",
+           [] {
+               std::string s = R"({"name": "wide", "components": [)";
+               for (int i = 0; i < 200; ++i)
+                   s += std::string(i ? "," : "") + R"({"type": "Recorder"})";
+               return s + "]}";
+           }()}},
+         "more than 100000 components"},
         {"a list longer than any scene's",
          R"({"objects": [{"name": "a", "components": [{"type": "FieldHolder", "list": [)" +
              [] {
