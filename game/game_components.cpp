@@ -2,7 +2,9 @@
 
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
+#include "game/flight/flight_recorder.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/ghost_glider.h"
 #include "game/flight/smooth_follow.h"
 #include "game/screens/loading_animation.h"
 #include "game/screens/menu.h"
@@ -16,6 +18,8 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
+    registry.add<FlightRecorder>("FlightRecorder");
+    registry.add<GhostGlider>("GhostGlider");
 }
 
 }  // namespace updraft

@@ -183,12 +183,7 @@ void Ring::onGui(Gui& gui) {
     // --- Result panel ---
     if ((isGO || isRO) && !nextGUI && !isGP) {
         int mode = s.getInt(keys::kMode);
-        if (mode == 1) {
-            // Landing points per ten seconds of run time. The run has lasted at least a frame
-            // before it can end; a zero run time scores nothing rather than dividing by it.
-            double perTen = totSec > 0 ? static_cast<double>(score1) / (totSec / 10.0) : 0.0;
-            score = static_cast<int>(std::clamp(perTen, -2147483648.0, 2147483647.0));
-        }
+        if (mode == 1) score = landingScore(score1, totSec);
         gui.drawTexture({285, 270, 286, 66}, goScrBG);
         gui.drawTexture({715, 270, 286, 66}, goHScrBG);
         gui.label({455, 252, 100, 100}, std::to_string(score + s.getInt(keys::kCScore)), GOScore);

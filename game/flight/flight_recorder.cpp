@@ -1,0 +1,89 @@
+#include "game/flight/flight_recorder.h"
+
+#include <cmath>
+
+#include "engine/core/atomic_file.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/course/flight_history.h"
+#include "game/course/ring.h"
+#include "game/course/settings_keys.h"
+#include "game/flight/collider1.h"
+
+namespace updraft {
+namespace {
+
+// Physics steps between two samples of the path.
+const int kStepsPerSample = static_cast<int>(std::lround(GhostPath::kSampleSeconds / kPhysicsStep));
+
+// The score a ghost file holds, or 0 when there is no usable one.
+int ghostScore(const std::string& file) {
+    std::string bytes, problem;
+    GhostPath ghost;
+    if (!readWholeFile(file, bytes) || !GhostPath::decode(bytes, ghost, problem)) return 0;
+    return ghost.score;
+}
+
+}  // namespace
+
+void FlightRecorder::describe(TypeBuilder<FlightRecorder>& t) {
+    t.readout("mode", &FlightRecorder::mode)
+        .readout("level", &FlightRecorder::level)
+        .readout("finished", &FlightRecorder::finished);
+}
+
+void FlightRecorder::onStart() {
+    Engine& e = engine();
+    Settings& s = e.settings();
+    SceneObject* glider = e.findByTag("glider");
+    glider_ = glider ? glider->handle() : ObjectHandle{};
+    mode = s.getInt(keys::kMode);
+    level = s.getInt(mode == 1 ? keys::kLevel : keys::kInnerLevel);
+    ringIn = s.getInt(keys::kRingIn);
+    windF = s.getInt(keys::kWindF);
+    path_.startRecording();
+}
+
+void FlightRecorder::onPhysicsStep() {
+    SceneObject* glider = glider_.get();
+    if (!glider || finished) return;
+    if (steps_ % kStepsPerSample == 0) path_.add(glider->position(), glider->rotation());
+    ++steps_;
+}
+
+void FlightRecorder::onFrame() {
+    if (!finished && (Ring::isGO || Ring::isRO)) finish();
+}
+
+void FlightRecorder::finish() {
+    finished = true;
+    if (mode != 1 && mode != 2) return;
+    Engine& e = engine();
+    SceneObject* controller = e.findByName("RingController");
+    const Ring* ring = controller ? controller->getComponent<Ring>() : nullptr;
+    float seconds = ring ? ring->runSeconds() : 0;
+    // The same score the result panel shows for this run, without the carried score.
+    int score = mode == 1 ? Ring::landingScore(Ring::score1, seconds) : Ring::score;
+
+    std::string folder = e.settings().folder();
+    if (folder.empty()) return;  // settings in memory only: nothing is kept
+    FlightHistory history(folder);
+    (void)history.append({.date = FlightHistory::now(),
+                          .mode = mode,
+                          .level = level,
+                          .ringIn = ringIn,
+                          .windF = windF,
+                          .won = Ring::isRO,
+                          .score = score,
+                          .seconds = seconds,
+                          .coins = Collider1::coins});
+
+    // Like the best-score keys: only a higher score replaces the level's ghost.
+    std::string file = ghostFile(folder, mode, level);
+    if (path_.empty() || score <= ghostScore(file)) return;
+    path_.score = score;
+    if (!writeFileAtomically(file, path_.encode()))
+        logLine("Ghost file " + file + " could not be written");
+}
+
+}  // namespace updraft
