@@ -6,8 +6,10 @@
 #include "game/flight/flight_script.h"
 #include "game/flight/ghost_glider.h"
 #include "game/flight/smooth_follow.h"
+#include "game/screens/history_page.h"
 #include "game/screens/loading_animation.h"
 #include "game/screens/menu.h"
+#include "game/screens/options_page.h"
 
 namespace updraft {
 
@@ -20,6 +22,8 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<FlightRecorder>("FlightRecorder");
     registry.add<GhostGlider>("GhostGlider");
+    registry.add<OptionsPage>("OptionsPage");
+    registry.add<HistoryPage>("HistoryPage");
 }
 
 }  // namespace updraft

@@ -44,6 +44,9 @@ def menu():
     menu_object = obj("Menu", components=[
         {"type": "AudioSource", "clip": "menu_music.wav", "loop": True, "volume": 0.6},
         {"type": "Menu"} | screen_styles.MENU,
+        # After the menu, so they draw over it.
+        {"type": "OptionsPage"} | screen_styles.OPTIONS,
+        {"type": "HistoryPage"} | screen_styles.HISTORY,
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
                         display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object]}

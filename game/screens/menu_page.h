@@ -1,0 +1,52 @@
+#pragma once
+// A page of the main menu beyond its own screens (the options, the history). Each page puts a
+// small button on the main menu; while a page is open it covers the main menu, which then
+// draws nothing and leaves the back key to the page. Pages sit on the "Menu" object, after
+// the Menu component, so they draw over it.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/gui/gui_style.h"
+
+namespace updraft {
+
+class Gui;
+
+class MenuPage : public Component {
+public:
+    Rect openRect;         // the page's button on the main menu, canvas units
+    GuiStyle openBtn;      // that button
+    std::string backdrop;  // full-canvas picture behind the page
+    std::string title;     // the page's title picture
+    std::string panel;     // the panel behind its rows
+    GuiStyle backBtn;      // leaves the page
+    bool isOpen = false;   // the page is up
+
+    // Whether a page on `object` is open.
+    static bool anyOpen(const SceneObject& object);
+
+    // The back key closes an open page.
+    void onFrame() override;
+    // The page's button while the main menu shows, or the page itself while open.
+    void onGui(Gui& gui) override;
+
+protected:
+    template <class T>
+    static void describePage(TypeBuilder<T>& t) {
+        // The members are the base's; the builder takes them as the page type's.
+        using Page = T;
+        t.field("openRect", static_cast<Rect Page::*>(&MenuPage::openRect))
+            .field("openBtn", static_cast<GuiStyle Page::*>(&MenuPage::openBtn))
+            .field("backdrop", static_cast<std::string Page::*>(&MenuPage::backdrop))
+            .field("title", static_cast<std::string Page::*>(&MenuPage::title))
+            .field("panel", static_cast<std::string Page::*>(&MenuPage::panel))
+            .field("backBtn", static_cast<GuiStyle Page::*>(&MenuPage::backBtn))
+            .field("isOpen", static_cast<bool Page::*>(&MenuPage::isOpen));
+    }
+    // Called when the page opens, before its first drawing.
+    virtual void onOpen() {}
+    // The page's rows, over its panel, in the reference canvas.
+    virtual void drawPage(Gui& gui) = 0;
+};
+
+}  // namespace updraft
