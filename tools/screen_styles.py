@@ -111,6 +111,7 @@ HISTORY = page([1159, 545, 77, 61], "button_history", "title_history.png") | {
                                                         "color": WHITE, "align": "MiddleCenter"},
     "headText": label("headText", 24, GOLD, "MiddleLeft"),
     "entryText": label("entryText", 22, WHITE, "MiddleLeft"),
+    "dateText": label("dateText", 22, PALE, "MiddleRight"),
     "hintText": label("hintText", 26, PALE),
     "row": "page_row.png",
 }

@@ -1,7 +1,5 @@
 #include "game/flight/flight_recorder.h"
 
-#include <cmath>
-
 #include "engine/core/atomic_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -12,9 +10,6 @@
 
 namespace updraft {
 namespace {
-
-// Physics steps between two samples of the path.
-const int kStepsPerSample = static_cast<int>(std::lround(GhostPath::kSampleSeconds / kPhysicsStep));
 
 // The score a ghost file holds, or 0 when there is no usable one.
 int ghostScore(const std::string& file) {
@@ -29,6 +24,7 @@ int ghostScore(const std::string& file) {
 void FlightRecorder::describe(TypeBuilder<FlightRecorder>& t) {
     t.readout("mode", &FlightRecorder::mode)
         .readout("level", &FlightRecorder::level)
+        .readout("clock", &FlightRecorder::clock)
         .readout("finished", &FlightRecorder::finished);
 }
 
@@ -42,17 +38,29 @@ void FlightRecorder::onStart() {
     ringIn = s.getInt(keys::kRingIn);
     windF = s.getInt(keys::kWindF);
     path_.startRecording();
-}
-
-void FlightRecorder::onPhysicsStep() {
-    SceneObject* glider = glider_.get();
-    if (!glider || finished) return;
-    if (steps_ % kStepsPerSample == 0) path_.add(glider->position(), glider->rotation());
-    ++steps_;
+    if (glider) lastPose = {glider->position(), glider->rotation()};
 }
 
 void FlightRecorder::onFrame() {
-    if (!finished && (Ring::isGO || Ring::isRO)) finish();
+    if (finished) return;
+    if (Ring::isGO || Ring::isRO) {
+        finish();
+        return;
+    }
+    clock += engine().deltaTime();
+    SceneObject* glider = glider_.get();
+    if (!glider) return;
+    GhostPose now{glider->position(), glider->rotation()};
+    // Each sample time passed in this frame gets the pose between the two frames around it, so
+    // the path is exact to the run's clock, not to the frame that happened to pass it.
+    while (static_cast<float>(path_.size()) * GhostPath::kSampleSeconds <= clock) {
+        float at = static_cast<float>(path_.size()) * GhostPath::kSampleSeconds;
+        float t = clock > lastClock ? (at - lastClock) / (clock - lastClock) : 1.0f;
+        path_.add(lerp(lastPose.position, now.position, t),
+                  slerp(lastPose.rotation, now.rotation, t));
+    }
+    lastClock = clock;
+    lastPose = now;
 }
 
 void FlightRecorder::finish() {

@@ -28,15 +28,15 @@ void HistoryPage::describe(TypeBuilder<HistoryPage>& t) {
         .field("tabBtnOn", &HistoryPage::tabBtnOn)
         .field("headText", &HistoryPage::headText)
         .field("entryText", &HistoryPage::entryText)
+        .field("dateText", &HistoryPage::dateText)
         .field("hintText", &HistoryPage::hintText)
         .field("row", &HistoryPage::row)
         .field("shownLevel", &HistoryPage::shownLevel);
 }
 
 std::string HistoryPage::entryLine(const RunRecord& run) {
-    std::string date = run.date.substr(0, 10);
     return std::to_string(run.score) + "   " + (run.won ? "LANDED" : "GAME OVER") + "   " +
-           fixedText(run.seconds, 1) + " S   " + date;
+           fixedText(run.seconds, 1) + " S";
 }
 
 void HistoryPage::onOpen() {
@@ -67,6 +67,7 @@ void HistoryPage::drawPage(Gui& gui) {
             gui.drawTexture(r, row);
             gui.label({r.x + 30, r.y, r.w - 60, r.h},
                       std::to_string(i + 1) + ".   " + entryLine(runs[i]), entryText);
+            gui.label({r.x + 30, r.y, r.w - 60, r.h}, runs[i].date.substr(0, 10), dateText);
         }
     };
     entries(215, "BEST SCORES", best);

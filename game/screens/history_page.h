@@ -14,13 +14,14 @@ public:
     GuiStyle tabBtnOn;   // the chosen level's tab
     GuiStyle headText;   // column headings
     GuiStyle entryText;  // one run
+    GuiStyle dateText;   // its date, on the right
     GuiStyle hintText;   // "no flights yet"
     std::string row;     // the well behind a run
     int shownLevel = 0;  // the chosen tab, 0..4
 
     static void describe(TypeBuilder<HistoryPage>& t);
 
-    // One run as a row of the page: score, outcome, time and date.
+    // One run as a row of the page: score, outcome and time.
     static std::string entryLine(const RunRecord& run);
 
 private:
