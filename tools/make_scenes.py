@@ -216,7 +216,17 @@ def run_records():
         return o
     parts = [ghostly(c) for c in glider()["children"] if c["name"] != "wreck"]
     return [obj("flight recorder", components=[{"type": "FlightRecorder"}]),
-            obj("ghost glider", components=[{"type": "GhostGlider"}], children=parts)]
+            obj("ghost glider", components=[{"type": "GhostGlider"}], children=parts),
+            obj("vario", components=[{"type": "AudioSource", "loop": False},
+                                     {"type": "VarioTone"}]),
+            fps_readout()]
+
+
+def fps_readout():
+    """The frames-per-second readout of the options, on every scene."""
+    return obj("fps readout", components=[{"type": "FpsReadout", "style": {
+        "name": "fpsText", "font": "DejaVuSans", "fontSize": 18, "bold": True,
+        "color": [1, 1, 1, 0.85], "align": "MiddleRight"}}])
 
 
 def glider_copy(position, euler):

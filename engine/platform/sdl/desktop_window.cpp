@@ -277,6 +277,10 @@ void DesktopWindow::present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void DesktopWindow::setVsync(bool on) {
+    (void)SDL_GL_SetSwapInterval(on ? 1 : 0);  // a driver that cannot keeps what it has
+}
+
 bool DesktopWindow::saveScreenshot(const std::string& path) const {
     int w = drawableWidth(), h = drawableHeight();
     if (w <= 0 || h <= 0) return false;
