@@ -195,6 +195,8 @@ def ring_controller():
         {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
         {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"}
         | screen_styles.RING,
+        # After the course manager, so it draws over its pause screen.
+        {"type": "OptionsPage"} | screen_styles.PAUSE_OPTIONS,
     ])
 
 

@@ -93,7 +93,7 @@ def page(open_rect, open_stem, title):
     }
 
 
-OPTIONS = page([39, 545, 77, 61], "button_options", "title_options.png") | {
+OPTION_ROWS = {
     "rowText": label("rowText", 26, WHITE, "MiddleLeft"),
     "valueText": label("valueText", 26, GOLD),
     "hintText": label("hintText", 20, PALE, "MiddleRight"),
@@ -102,7 +102,15 @@ OPTIONS = page([39, 545, 77, 61], "button_options", "title_options.png") | {
                                                         "color": WHITE, "align": "MiddleCenter"},
     "stepBtn": button("stepBtn", "button_step") | {"fontSize": 30, "bold": True,
                                                     "color": WHITE, "align": "MiddleCenter"},
+    "recentreBtn": button("recentreBtn", "button_recentre") | {
+        "fontSize": 22, "bold": True, "color": WHITE, "align": "MiddleCenter"},
 }
+
+OPTIONS = page([39, 545, 77, 61], "button_options", "title_options.png") | OPTION_ROWS
+
+# Over the pause screen: in its top right corner, the paused run showing through.
+PAUSE_OPTIONS = page([1163, 120, 77, 61], "button_options", "title_options.png") | {
+    "backdrop": ""} | OPTION_ROWS
 
 HISTORY = page([1159, 545, 77, 61], "button_history", "title_history.png") | {
     "tabBtn": button("tabBtn", "button_tab") | {"fontSize": 20, "bold": True, "color": WHITE,

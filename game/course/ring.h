@@ -77,6 +77,8 @@ public:
     void PlaceRings();
     // The current ring was passed: hide it (and its outer ring) and make the next one current.
     void nextRing();
+    // The pause screen is up: paused, the run not over, and no page (options) open over it.
+    bool pauseShown() const;
     // Game seconds since the scene started: the run's clock, stopped while time is.
     float runSeconds() const { return totSec; }
     // The landing mode's score: landing points per ten seconds of run time, truncated; a zero

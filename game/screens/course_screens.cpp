@@ -14,6 +14,7 @@
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
 #include "game/screens/number_text.h"
+#include "game/screens/overlay_page.h"
 
 namespace updraft {
 namespace {
@@ -37,6 +38,10 @@ void raiseBest(Settings& s, int mode, int total) {
 }
 
 }  // namespace
+
+bool Ring::pauseShown() const {
+    return isGP && !isRO && !isGO && !OverlayPage::anyOpen(object());
+}
 
 void Ring::onGui(Gui& gui) {
     Engine& e = engine();
@@ -99,7 +104,7 @@ void Ring::onGui(Gui& gui) {
     if (isGP || isGO || isRO) gui.drawTexture(kFullCanvas, bkgrnd);
 
     // --- Pause screen ---
-    if (isGP && !isRO && !isGO) {
+    if (pauseShown()) {
         gui.drawTexture(kTitle, pauseLogo);
         if (gui.button({470, 540, 343, 128}, menuBtn)) {
             e.requestSceneLoad("Menu");

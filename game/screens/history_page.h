@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "game/course/flight_history.h"
-#include "game/screens/menu_page.h"
+#include "game/screens/overlay_page.h"
 
 namespace updraft {
 
-class HistoryPage : public MenuPage {
+class HistoryPage : public OverlayPage {
 public:
     GuiStyle tabBtn;     // a level's tab
     GuiStyle tabBtnOn;   // the chosen level's tab

@@ -6,7 +6,7 @@
 #include "engine/platform/audio_source.h"
 #include "engine/platform/device.h"
 #include "game/course/settings_keys.h"
-#include "game/screens/menu_page.h"
+#include "game/screens/overlay_page.h"
 
 // The two store links are build settings.
 #ifndef UPDRAFT_RATE_URL
@@ -96,7 +96,7 @@ void Menu::onFrame() {
     SceneObject* panel = houseAdPanel(ads_.get());
     if (panel && panel->activeSelf() && e.settings().getInt(keys::kIsCamp) == 0) {
         sendNamed("OffMyCampaign");
-    } else if (MenuPage::anyOpen(object())) {
+    } else if (OverlayPage::anyOpen(object())) {
         // The open page closes itself.
     } else if (isHelp) {
         isHelp = false;
@@ -108,7 +108,7 @@ void Menu::onFrame() {
 }
 
 bool Menu::mainMenuShown() const {
-    return !isPlay && !isLoading && !isQuit && !MenuPage::anyOpen(object());
+    return !isPlay && !isLoading && !isQuit && !OverlayPage::anyOpen(object());
 }
 
 void Menu::onGui(Gui& gui) {

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
 #include "game/course/option_keys.h"
+#include "game/flight/flight_script.h"
 #include "game/flight/tilt_options.h"
 #include "game/screens/number_text.h"
 
@@ -26,7 +27,8 @@ void OptionsPage::describe(TypeBuilder<OptionsPage>& t) {
         .field("hintText", &OptionsPage::hintText)
         .field("row", &OptionsPage::row)
         .field("choiceBtn", &OptionsPage::choiceBtn)
-        .field("stepBtn", &OptionsPage::stepBtn);
+        .field("stepBtn", &OptionsPage::stepBtn)
+        .field("recentreBtn", &OptionsPage::recentreBtn);
 }
 
 const char* OptionsPage::frameCapName(int cap) {
@@ -70,7 +72,14 @@ void OptionsPage::drawPage(Gui& gui) {
     toggle("INVERT PITCH", keys::kOptInvertPitch, "OFF", "ON");
     {
         Rect r = caption("RECENTRE TILT");
-        gui.label({kControlX - 200, r.y, 440, r.h}, "R KEY OR TWO-FINGER TAP IN FLIGHT", hintText);
+        if (!overPause()) {
+            gui.label({kControlX - 200, r.y, 440, r.h}, "R KEY OR TWO-FINGER TAP IN FLIGHT",
+                      hintText);
+        } else if (gui.button({kControlX, r.y + 3, 240, 52}, recentreBtn, "RECENTRE NOW")) {
+            // Through the glider's own calibration, as at the start of a run.
+            if (SceneObject* glider = engine().findByTag("glider"))
+                if (auto* flight = glider->getComponent<FlightScript>()) flight->ResetAxes();
+        }
         ++index;
     }
     toggle("FPS READOUT", keys::kOptShowFps, "OFF", "ON");

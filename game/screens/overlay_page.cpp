@@ -1,34 +1,42 @@
-#include "game/screens/menu_page.h"
+#include "game/screens/overlay_page.h"
 
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
+#include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/screens/menu.h"
 
 namespace updraft {
 
-bool MenuPage::anyOpen(const SceneObject& object) {
+bool OverlayPage::anyOpen(const SceneObject& object) {
     for (const auto& c : object.components())
-        if (auto* page = dynamic_cast<const MenuPage*>(c.get()); page && page->isOpen) return true;
+        if (auto* page = dynamic_cast<const OverlayPage*>(c.get()); page && page->isOpen)
+            return true;
     return false;
 }
 
-void MenuPage::onFrame() {
+bool OverlayPage::overPause() const {
+    return object().getComponent<Ring>() != nullptr;
+}
+
+void OverlayPage::onFrame() {
     if (isOpen && engine().input().backReleased) isOpen = false;
 }
 
-void MenuPage::onGui(Gui& gui) {
+void OverlayPage::onGui(Gui& gui) {
     gui.setCanvasTransform();
     if (engine().settings().getInt(keys::kIsAdsWait) == 1) return;
     if (!isOpen) {
         const Menu* menu = object().getComponent<Menu>();
-        if (menu && menu->mainMenuShown() && gui.button(openRect, openBtn)) {
+        const Ring* ring = object().getComponent<Ring>();
+        bool shown = menu ? menu->mainMenuShown() : ring && ring->pauseShown();
+        if (shown && gui.button(openRect, openBtn)) {
             isOpen = true;
             onOpen();
         }
         return;
     }
-    gui.drawTexture({0, 0, kCanvasWidth, kCanvasHeight}, backdrop);
+    if (!backdrop.empty()) gui.drawTexture({0, 0, kCanvasWidth, kCanvasHeight}, backdrop);
     gui.drawTexture({440, 28, 400, 90}, title);
     gui.drawTexture({140, 135, 1000, 600}, panel);
     drawPage(gui);
