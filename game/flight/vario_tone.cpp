@@ -30,6 +30,10 @@ float VarioTone::climbInterval(float climbRate) {
     return clamp(0.7f - 0.12f * climbRate, 0.15f, 0.7f);
 }
 
+float VarioTone::sinkInterval(float climbRate) {
+    return clamp(1.2f + 0.15f * climbRate, 0.3f, 0.9f);
+}
+
 void VarioTone::onStart() {
     SceneObject* glider = engine().findByTag("glider");
     glider_ = glider ? glider->handle() : ObjectHandle{};
@@ -61,7 +65,7 @@ void VarioTone::onFrame() {
         untilBeep = climbInterval(climb);
     } else if (climb < sinkBeeps) {
         clip = &sinkClip;
-        untilBeep = 0.9f;
+        untilBeep = sinkInterval(climb);
     }
     if (clip)
         if (auto* source = object().getComponent<AudioSource>()) source->playOneShot(*clip, volume);

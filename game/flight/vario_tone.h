@@ -25,6 +25,8 @@ public:
     // Seconds from one climb beep to the next at `climb` world units a second: faster as the
     // glider climbs harder.
     static float climbInterval(float climb);
+    // The same for sink beeps, faster as it sinks harder (`climb` below zero).
+    static float sinkInterval(float climb);
 
 private:
     ObjectHandle glider_;
