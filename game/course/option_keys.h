@@ -15,3 +15,13 @@ inline constexpr std::string_view kOptVarioTone = "opt.varioTone";  // 1: climb/
 inline constexpr std::string_view kOptGhostOff = "opt.ghostOff";    // 1: no ghost glider
 
 }  // namespace updraft::keys
+
+namespace updraft::keys {
+
+static_assert(kOptSensitivity.starts_with(kOptionPrefix) &&
+              kOptDeadZone.starts_with(kOptionPrefix) &&
+              kOptInvertPitch.starts_with(kOptionPrefix) &&
+              kOptShowFps.starts_with(kOptionPrefix) && kOptFrameCap.starts_with(kOptionPrefix) &&
+              kOptVarioTone.starts_with(kOptionPrefix) && kOptGhostOff.starts_with(kOptionPrefix));
+
+}  // namespace updraft::keys
