@@ -96,12 +96,12 @@ Json cameraEntry(const Engine& engine) {
     return nullptr;
 }
 
-// The ghost of the level's best run, while one flies.
+// The ghost of the level's best run, while one flies in sight.
 Json ghostEntry(const Engine& engine) {
     for (const auto& o : engine.objects()) {
         if (o->isDestroying() || !o->activeInHierarchy()) continue;
         const GhostGlider* g = o->getComponent<GhostGlider>();
-        if (!g || !g->flying()) continue;
+        if (!g || !g->flying() || !g->shown()) continue;
         return {{"position", vec(o->position())},
                 {"euler", vec(o->euler())},
                 {"clock", g->clock()},

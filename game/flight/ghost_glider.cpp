@@ -38,6 +38,16 @@ void GhostGlider::onStart() {
 void GhostGlider::onFrame() {
     clock_ += engine().deltaTime();
     place();
+    // Switched off from the pause screen's options: its meshes hide for the rest of the run.
+    bool visible = engine().settings().getInt(keys::kOptGhostOff) != 1;
+    for (SceneObject* part : object().children())
+        if (part->activeSelf() != visible) part->setActive(visible);
+}
+
+bool GhostGlider::shown() const {
+    for (const SceneObject* part : object().children())
+        if (part->activeSelf()) return true;
+    return false;
 }
 
 void GhostGlider::place() {
