@@ -1,5 +1,6 @@
 #include "game/flight/ghost_path.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
