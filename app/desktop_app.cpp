@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/frame_cap.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 namespace updraft {
@@ -97,6 +99,7 @@ int runDesktop(const CommandLine& cl) {
         return 0;
     }
 
+    FrameCap cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
     while (!window.closeRequested() && !device.quitRequested()) {
@@ -106,6 +109,7 @@ int runDesktop(const CommandLine& cl) {
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
+        cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;

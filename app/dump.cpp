@@ -11,6 +11,7 @@
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/ghost_glider.h"
 #include "game/scene_names.h"
 
 namespace updraft {
@@ -95,6 +96,21 @@ Json cameraEntry(const Engine& engine) {
     return nullptr;
 }
 
+// The ghost of the level's best run, while one flies in sight.
+Json ghostEntry(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        const GhostGlider* g = o->getComponent<GhostGlider>();
+        if (!g || !g->flying() || !g->shown()) continue;
+        return {{"position", vec(o->position())},
+                {"euler", vec(o->euler())},
+                {"clock", g->clock()},
+                {"samples", g->path().size()},
+                {"score", g->path().score}};
+    }
+    return nullptr;
+}
+
 Json ringList(const std::vector<ObjectHandle>& rings) {
     Json list = Json::array();
     for (ObjectHandle h : rings) {
@@ -145,6 +161,7 @@ Json dumpState(Engine& engine) {
     if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
+    if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

@@ -160,6 +160,11 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         device_.queueBack();
         return true;
     }
+    if (verb == "recentre") {
+        if (!noExtra()) return false;
+        device_.queueRecentre();
+        return true;
+    }
     if (verb == "autopilot") {
         std::string mode;
         if (!(in >> mode) || (mode != "on" && mode != "off"))
