@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "app/frame_cap.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
@@ -12,7 +12,9 @@
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 namespace updraft {
@@ -32,16 +34,6 @@ bool loadFirstScene(Engine& engine, const CommandLine& cl) {
     return engine.loadScene(first);
 }
 
-int runScript(ScenarioRunner& runner, const std::string& script) {
-    if (script == "-") return runner.run(std::cin, "stdin");
-    std::ifstream file(script);
-    if (!file) {
-        std::cerr << "cannot read script " << script << std::endl;
-        return 2;
-    }
-    return runner.run(file, script);
-}
-
 }  // namespace
 
 int runDesktop(const CommandLine& cl) {
@@ -58,6 +50,7 @@ int runDesktop(const CommandLine& cl) {
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     (void)audio.open();  // silent when it cannot: the game goes on
+    keepLoadedLibrariesUntilExit();
     renderer.setPictureStore(&session.pictures());
     DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);
@@ -80,7 +73,7 @@ int runDesktop(const CommandLine& cl) {
             audio.update();
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
-        if (int code = runScript(runner, cl.script); code != 0) return code;
+        if (int code = runner.runFile(cl.script); code != 0) return code;
     } else if (!loadFirstScene(engine, cl)) {
         return 2;
     }
@@ -113,6 +106,7 @@ int runDesktop(const CommandLine& cl) {
         return 0;
     }
 
+    FrameCap cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
     while (!device.quitRequested()) {
@@ -123,6 +117,7 @@ int runDesktop(const CommandLine& cl) {
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
+        cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;
