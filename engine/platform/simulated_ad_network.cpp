@@ -100,9 +100,13 @@ bool SimulatedAdNetwork::isLoaded(AdHandle ad) const {
 
 void SimulatedAdNetwork::show(AdHandle ad) {
     Ad* a = find(ad);
-    if (!a || a->kind == AdKind::Banner || !a->loaded || a->showing) return;
-    if (fullScreen()) return;  // one full-screen ad at a time
-    a->loaded = false;         // an ad is shown once
+    if (!a || a->kind == AdKind::Banner || a->showing) return;
+    if (!a->loaded || fullScreen()) {  // one full-screen ad at a time
+        if (a->kind == AdKind::Rewarded)
+            raise(ad.id, *a, AdEvent::FailedToShow, {.message = "Ad not ready"});
+        return;
+    }
+    a->loaded = false;  // an ad is shown once
     a->showing = true;
     events_.push_back(std::string(adKindName(a->kind)) + " shown");
     raise(ad.id, *a, AdEvent::Opening);
@@ -149,6 +153,15 @@ void SimulatedAdNetwork::closeFullScreen() {
             raise(id, ad, AdEvent::EarnedReward,
                   {.rewardType = rewardType_, .rewardAmount = rewardAmount_});
         raise(id, ad, AdEvent::Closed);
+        return;
+    }
+}
+
+void SimulatedAdNetwork::tapFullScreen() {
+    for (auto& [id, ad] : ads_) {
+        if (!ad.showing) continue;
+        events_.push_back(std::string(adKindName(ad.kind)) + " tapped");
+        if (ad.kind == AdKind::Interstitial) raise(id, ad, AdEvent::LeftApplication);
         return;
     }
 }

@@ -64,6 +64,9 @@ public:
     void settle() { thread_.settle(); }
     // The player closes the full-screen ad, if one is up.
     void closeFullScreen();
+    // The player taps the full-screen ad outside its close button: an interstitial leaves the
+    // game for its page (and stays up, as when the player comes back).
+    void tapFullScreen();
     // The player taps the banner: it opens its page and leaves the game.
     void tapBanner();
 

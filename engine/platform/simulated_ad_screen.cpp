@@ -37,10 +37,14 @@ void SimulatedAdScreen::beginFrame(FrameInput& input, float realSeconds) {
     video_.update(realSeconds);
     Layout l = layout(input.screenWidth, input.screenHeight);
     if (l.fullScreen != FullScreen::None) {
-        bool close = input.backReleased;
-        for (const PointerEvent& e : input.pointer)
-            close =
-                close || (e.action == PointerAction::Release && l.closeButton.contains(e.x, e.y));
+        bool close = input.backReleased, tapped = false;
+        for (const PointerEvent& e : input.pointer) {
+            if (e.action != PointerAction::Release) continue;
+            bool onClose = l.closeButton.contains(e.x, e.y);
+            close = close || onClose;
+            tapped = tapped || !onClose;
+        }
+        if (tapped && !close && l.fullScreen != FullScreen::Video) network_.tapFullScreen();
         if (close && l.fullScreen == FullScreen::Video) video_.close();
         if (close && l.fullScreen != FullScreen::Video) network_.closeFullScreen();
         input.pointer.clear();

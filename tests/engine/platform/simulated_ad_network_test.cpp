@@ -127,6 +127,13 @@ TEST(SimulatedAdNetwork, ARewardedAdReportsItsRewardBeforeItsClose) {
     network.setReward("coins", 10);
     AdHandle ad = network.createRewardedAd("unit");
     rec.listen(network, ad);
+    network.subscribe(ad, AdEvent::FailedToShow, [&](AdHandle, const AdEventData& d) {
+        std::lock_guard lock(rec.mutex);
+        rec.events.emplace_back(AdEvent::FailedToShow, d.message);
+    });
+    network.show(ad);  // not loaded yet
+    network.settle();
+    EXPECT_EQ(rec.take(), (Events{{AdEvent::FailedToShow, "Ad not ready"}}));
     network.load(ad, AdRequest{});
     network.update(0.016f);
     network.show(ad);

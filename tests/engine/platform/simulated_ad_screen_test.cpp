@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace updraft;
 
 namespace {
@@ -74,6 +76,10 @@ TEST(SimulatedAdScreen, AFullScreenAdTakesEveryClickAndCloses) {
         EXPECT_TRUE(passed.pointer.empty());  // the game sees none of it
         EXPECT_FALSE(passed.backReleased);
         EXPECT_EQ(s.network.fullScreen().has_value(), !c.closes);
+        std::vector<std::string> events = s.network.takeEvents();
+        bool tapped =
+            std::find(events.begin(), events.end(), "interstitial tapped") != events.end();
+        EXPECT_EQ(tapped, std::string(c.how) == "a click elsewhere");  // it leaves for its page
     }
 }
 
