@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
+#include "app/scenario_runner.h"
 #include "game/promo/promotion_server.h"
 
 namespace updraft {
@@ -26,6 +28,7 @@ const char* usageText() {
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
+    bool framesGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string& out) {
@@ -74,8 +77,13 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
             if (a == "--seed") {
                 cl.seed = n;
+            } else if (n > static_cast<uint64_t>(kMaxScriptFrames)) {
+                error = "--frames needs at most " + std::to_string(kMaxScriptFrames) +
+                        " (a day of game time)";
+                return std::nullopt;
             } else {
                 cl.frames = static_cast<int>(n);
+                framesGiven = true;
             }
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
@@ -84,6 +92,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     }
     if (cl.headless && cl.script.empty()) {
         error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (framesGiven && cl.screenshot.empty()) {
+        error = "--frames needs --screenshot FILE.png";
         return std::nullopt;
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) {

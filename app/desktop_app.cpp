@@ -2,16 +2,18 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "app/frame_cap.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 namespace updraft {
@@ -31,16 +33,6 @@ bool loadFirstScene(Engine& engine, const CommandLine& cl) {
     return engine.loadScene(first);
 }
 
-int runScript(ScenarioRunner& runner, const std::string& script) {
-    if (script == "-") return runner.run(std::cin, "stdin");
-    std::ifstream file(script);
-    if (!file) {
-        std::cerr << "cannot read script " << script << std::endl;
-        return 2;
-    }
-    return runner.run(file, script);
-}
-
 }  // namespace
 
 int runDesktop(const CommandLine& cl) {
@@ -57,6 +49,7 @@ int runDesktop(const CommandLine& cl) {
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     (void)audio.open();  // silent when it cannot: the game goes on
+    keepLoadedLibrariesUntilExit();
     renderer.setPictureStore(&session.pictures());
     DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);
@@ -78,7 +71,7 @@ int runDesktop(const CommandLine& cl) {
             audio.update();
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
-        if (int code = runScript(runner, cl.script); code != 0) return code;
+        if (int code = runner.runFile(cl.script); code != 0) return code;
     } else if (!loadFirstScene(engine, cl)) {
         return 2;
     }
@@ -107,6 +100,7 @@ int runDesktop(const CommandLine& cl) {
         return 0;
     }
 
+    FrameCap cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
     while (!window.closeRequested() && !device.quitRequested()) {
@@ -116,6 +110,7 @@ int runDesktop(const CommandLine& cl) {
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
+        cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;

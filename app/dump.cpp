@@ -14,6 +14,7 @@
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/ghost_glider.h"
 #include "game/promo/home_ads.h"
 #include "game/scene_names.h"
 
@@ -95,6 +96,21 @@ Json cameraEntry(const Engine& engine) {
     for (const auto& o : engine.objects()) {
         if (o->isDestroying() || !o->activeInHierarchy() || !o->getComponent<Camera>()) continue;
         return {{"position", vec(o->position())}, {"euler", vec(o->euler())}};
+    }
+    return nullptr;
+}
+
+// The ghost of the level's best run, while one flies in sight.
+Json ghostEntry(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        const GhostGlider* g = o->getComponent<GhostGlider>();
+        if (!g || !g->flying() || !g->shown()) continue;
+        return {{"position", vec(o->position())},
+                {"euler", vec(o->euler())},
+                {"clock", g->clock()},
+                {"samples", g->path().size()},
+                {"score", g->path().score}};
     }
     return nullptr;
 }
@@ -198,6 +214,7 @@ Json dumpState(Engine& engine) {
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
+    if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

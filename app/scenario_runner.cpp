@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -27,12 +30,31 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::string error;
         if (!command(line, error)) {
-            std::cerr << source << ":" << number << ": " << error << std::endl;
+            if (!error.empty()) std::cerr << source << ":" << number << ": " << error << std::endl;
             return 2;
         }
     }
+    if (script.bad()) {
+        std::cerr << source << ": cannot be read" << std::endl;
+        return 2;
+    }
     (void)session_.settings().save();
     return 0;
+}
+
+int ScenarioRunner::runFile(const std::string& path) {
+    if (path == "-") return run(std::cin, "stdin");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "updraft: the script " << path << " is a directory" << std::endl;
+        return 2;
+    }
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "updraft: cannot read the script " << path << std::endl;
+        return 2;
+    }
+    return run(file, path);
 }
 
 void ScenarioRunner::runFrames(long count) {
@@ -64,7 +86,8 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!noExtra()) return false;
         if (engine.findSceneFile(scene).empty())
             return error = "no scene named \"" + scene + "\"", false;
-        if (!engine.loadScene(scene)) return error = "scene \"" + scene + "\" did not load", false;
+        // The engine's one line already says which file, object and field.
+        if (!engine.loadScene(scene)) return error.clear(), false;
         runFrames(1);
         return true;
     }
@@ -91,10 +114,13 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!(in >> name >> v)) return error = "counter needs a name and a value", false;
         if (!noExtra()) return false;
         for (const CounterRef& c : runCounterTable()) {
-            if (c.name == name) {
-                c.set(static_cast<int>(v));
-                return true;
-            }
+            if (c.name != name) continue;
+            if (c.asBool && v != 0 && v != 1)
+                return error = "counter " + name + " needs 0 or 1", false;
+            if (v < INT32_MIN || v > INT32_MAX)
+                return error = "counter " + name + " needs a whole 32-bit value", false;
+            c.set(static_cast<int>(v));
+            return true;
         }
         return error = "no run counter named \"" + name + "\"", false;
     }
@@ -107,12 +133,24 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
     }
     if (verb == "frames" || verb == "seconds") {
         double n;
-        if (!(in >> n) || n < 0) return error = verb + " needs a count of zero or more", false;
+        if (!(in >> n) || !(n >= 0)) return error = verb + " needs a count of zero or more", false;
         if (!noExtra()) return false;
-        long count = verb == "frames" ? static_cast<long>(n) : std::lround(n * 60.0);
-        if (verb == "frames" && n != std::floor(n))
-            return error = "frames needs a whole count", false;
-        runFrames(count);
+        // Checked before converting: a count past `long` has no value, and a huge one would
+        // run until killed.
+        if (verb == "frames") {
+            if (n != std::floor(n)) return error = "frames needs a whole count", false;
+            if (n > kMaxScriptFrames)
+                return error = "frames needs at most " + std::to_string(kMaxScriptFrames) +
+                               " (a day of game time)",
+                       false;
+            runFrames(static_cast<long>(n));
+        } else {
+            if (n > kMaxScriptSeconds)
+                return error = "seconds needs at most " +
+                               std::to_string(static_cast<long>(kMaxScriptSeconds)) + " (a day)",
+                       false;
+            runFrames(std::lround(n / kHeadlessFrameSeconds));
+        }
         return true;
     }
     if (verb == "downloads") {
@@ -140,6 +178,11 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
     if (verb == "back") {
         if (!noExtra()) return false;
         device_.queueBack();
+        return true;
+    }
+    if (verb == "recentre") {
+        if (!noExtra()) return false;
+        device_.queueRecentre();
         return true;
     }
     if (verb == "autopilot") {

@@ -13,7 +13,7 @@ picture button, whose child 0 shows each time the panel opens).
 """
 import make_scenes
 import screen_styles
-from make_scenes import SCENES, environment, mesh, obj, write
+from make_scenes import SCENES, environment, fps_readout, mesh, obj, write
 
 # Components of the glider template that fly it; the backdrop's glider only shows itself.
 FLYING = {"RigidBody", "BoxCollider", "AudioSource", "FlightScript", "Collider1"}
@@ -81,10 +81,13 @@ def menu():
     menu_object = obj("Menu", components=[
         {"type": "AudioSource", "clip": "menu_music.wav", "loop": True, "volume": 0.6},
         {"type": "Menu"} | screen_styles.MENU,
+        # After the menu, so they draw over it.
+        {"type": "OptionsPage"} | screen_styles.OPTIONS,
+        {"type": "HistoryPage"} | screen_styles.HISTORY,
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
                         display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object,
-                        house_ads()]}
+                        fps_readout(), house_ads()]}
 
 
 if __name__ == "__main__":

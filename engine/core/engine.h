@@ -87,7 +87,9 @@ public:
     void createComponents(SceneObject& object);
     // A copy of a template at a world pose, created at once (its creation steps run now).
     SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation);
-    TemplateRef findTemplate(std::string_view name);
+    // The template of that name (matched without regard to case), or an empty reference and
+    // in `why` the reason: no such file, or a bad one.
+    TemplateRef findTemplate(std::string_view name, std::string& why);
     // Removes the object and its children at the end of the frame; until then their steps
     // no longer run and lookups skip them.
     void destroy(SceneObject& object);

@@ -28,8 +28,8 @@ public:
     virtual ~FieldContext() = default;
     // The first object of the scene being loaded with that name (active or not), or empty.
     virtual ObjectHandle findObject(std::string_view name) = 0;
-    // The template of that name, or an empty reference when there is none.
-    virtual TemplateRef findTemplate(std::string_view name) = 0;
+    // The template of that name, or an empty reference and in `why` the reason.
+    virtual TemplateRef findTemplate(std::string_view name, std::string& why) = 0;
 };
 
 // read: fills `out` from `in`; on a wrong value sets `error` and returns false.
@@ -84,7 +84,25 @@ struct FieldCodec<TemplateRef> {
     static Json write(const TemplateRef& v) { return v.name; }
 };
 
-// Reads a JSON array of three numbers.
+// Reads a JSON number that fits a float.
+bool readFloat(const Json& in, float& out);
+// Reads a JSON array of three numbers that fit floats.
 bool readVec3(const Json& in, Vec3& out);
+
+// Bounds of a number field (each coordinate of a vector), inclusive: a scene past them is
+// refused before it can ask for more memory or time than any real scene.
+struct FieldRange {
+    double min = 0;
+    double max = 0;
+    // "expected values from MIN to MAX"
+    std::string describe() const;
+};
+// The most entries a list field may hold.
+struct FieldCount {
+    size_t max = 0;
+};
+bool inRange(int v, FieldRange r);
+bool inRange(float v, FieldRange r);
+bool inRange(Vec3 v, FieldRange r);
 
 }  // namespace updraft
