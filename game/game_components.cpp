@@ -1,3 +1,5 @@
+#include "game/game_components.h"
+
 #include "game/ads/ads_calling_script.h"
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
@@ -6,7 +8,6 @@
 #include "game/flight/ghost_glider.h"
 #include "game/flight/smooth_follow.h"
 #include "game/flight/vario_tone.h"
-#include "game/game_components.h"
 #include "game/promo/home_ads.h"
 #include "game/screens/fps_readout.h"
 #include "game/screens/history_page.h"
