@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/backend_services.h"
 #include "engine/core/core_components.h"
 #include "engine/gui/gui_components.h"
 #include "engine/physics/physics_components.h"
@@ -32,7 +33,10 @@ std::string resolveAssetsDir() {
 
 }  // namespace
 
-GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir()) {
+GameSession::GameSession(const CommandLine& cl)
+    : assetsDir_(resolveAssetsDir()),
+      http_(makeHttpClient()),
+      pictureDecoder_(makePictureDecoder()) {
     registerCoreComponents(registry_);
     registerPlatformComponents(registry_);
     registerGuiComponents(registry_);
@@ -52,6 +56,17 @@ GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir())
     engine_->provide<GuiSystem>(&gui_);
     engine_->addSystem(physics_);
     engine_->provide<PhysicsWorld>(&physics_);
+    adNetwork_.setFill(cl.adFill);
+    videoAds_.setReady(cl.videoAdsReady);
+    engine_->provide<AdNetwork>(&adNetwork_);
+    engine_->provide<VideoAds>(&videoAds_);
+    engine_->provide<SimulatedAdScreen>(&adScreen_);
+    engine_->addSystem(*http_);
+    engine_->provide<HttpClient>(http_.get());
+    engine_->provide<PictureStore>(&pictures_);
+    engine_->provide<PictureDecoder>(pictureDecoder_.get());
+    promotionServer_.baseUrl = cl.promoUrl;
+    engine_->provide<PromotionServer>(&promotionServer_);
 }
 
 }  // namespace updraft

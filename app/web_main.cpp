@@ -10,6 +10,7 @@
 #include "app/dump.h"
 #include "app/game_session.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/ad_overlay.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
@@ -45,9 +46,11 @@ void frame(void*) {
     g.previous = now;
     FrameInput input = g.canvas.poll(seconds);
     if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
+    g.session->ads().beginFrame(input, seconds);
     engine.frame(input, seconds, [&] {
-        g.renderer->render(engine, &g.session->gui().lastDrawList(), g.canvas.drawableWidth(),
-                           g.canvas.drawableHeight());
+        int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
+        g.renderer->render(engine, &g.session->gui().lastDrawList(), w, h);
+        g.renderer->renderOverlay(adOverlay(g.session->ads(), w, h), w, h);
     });
     g.audio->update();
     if (!g.firstFrameDrawn) {
@@ -89,9 +92,12 @@ int main(int argc, char** argv) {
     game->session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
     if (!game->canvas.open()) return 1;
     game->renderer = std::make_unique<DesktopRenderer>(game->session->assetsDir());
+    game->renderer->setPictureDecoder(&game->session->pictureDecoder());
+    game->renderer->setPictureStore(&game->session->pictures());
     if (!game->renderer->init()) return 1;
     game->audio = std::make_unique<WebAudioOutput>(game->session->assetsDir() + "/sounds");
-    game->device = std::make_unique<WebDevice>(engine, game->renderer.get());
+    game->device =
+        std::make_unique<WebDevice>(engine, game->renderer.get(), &game->session->pictures());
     engine.provide<AudioOutput>(game->audio.get());
     engine.provide<DeviceServices>(game->device.get());
     engine.addSystem(*game->device);

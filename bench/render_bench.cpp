@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     if (!window.open({.title = "Updraft render bench", .vsync = false, .focusLossIsBack = false}))
         return 1;
     DesktopRenderer renderer(session.assetsDir());
+    renderer.setPictureDecoder(&session.pictureDecoder());
     if (!renderer.init()) return 1;
     const int width = window.drawableWidth(), height = window.drawableHeight();
 

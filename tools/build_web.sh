@@ -59,8 +59,10 @@ cp /usr/include/stb/stb_image.h "$OUT/deps/include/stb/"
 # The glyph atlas the page draws its text from (Debian's own python3, which has PIL).
 /usr/bin/python3 tools/make_glyph_atlas.py "$OUT/glyphs"
 
+# UPDRAFT_WEB_CMAKE_ARGS: build settings, e.g. -DUPDRAFT_PROMO_URL=https://.../ad_images/
+# shellcheck disable=SC2086
 emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DUPDRAFT_WEB_DEPS="$OUT/deps" -DUPDRAFT_GLYPH_ATLAS="$OUT/glyphs" >/dev/null
+    -DUPDRAFT_WEB_DEPS="$OUT/deps" -DUPDRAFT_GLYPH_ATLAS="$OUT/glyphs" ${UPDRAFT_WEB_CMAKE_ARGS:-} >/dev/null
 ninja -C "$OUT/game" -j"$JOBS" updraft
 
 # The static site: serve this folder as it is.

@@ -14,8 +14,10 @@ class Settings {
 public:
     // Settings kept in memory only (tests, tools).
     Settings() = default;
-    // Settings persisted in `dir`/settings.json; loads what is there. A damaged file gives one
-    // log line, is kept aside as settings.json.damaged[-N] and the store starts empty.
+    // Settings persisted in `dir`/settings.json; loads what is there. A damaged file (bad JSON,
+    // a wrong-typed or out-of-range value, too large, unreadable, a directory) gives one log
+    // line, is kept aside as settings.json.damaged[-N] and the store starts empty. When it
+    // cannot be kept aside, the store starts empty and never saves over it.
     explicit Settings(std::string dir);
 
     int getInt(std::string_view key) const;
@@ -38,13 +40,17 @@ public:
 
     bool dirty() const { return dirty_; }
     // Writes the file now when anything changed since the last save. Returns false (and logs)
-    // when the write failed; the values stay in memory and dirty.
+    // when the write failed, or (logged at load) when it would replace a damaged file that
+    // could not be kept aside; the values stay in memory and dirty.
     bool save();
     // Saves when dirty and at least a second of real time passed since the last save.
     void saveIfDue(double realtimeSeconds);
     const std::string& path() const { return path_; }
     // Runs after every successful write of the file (the browser copies it to its storage).
     void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
+    // The folder of the settings file, where the game keeps its other files; empty when the
+    // settings are kept in memory only.
+    std::string folder() const;
 
 private:
     void load();
@@ -54,6 +60,7 @@ private:
     Map values_;
     bool dirty_ = false;
     bool failing_ = false;  // the last save failed: log again only after a success
+    bool keepOff_ = false;  // a damaged file could not be kept aside: never write over it
     double lastSave_ = 0;
     std::function<void()> onSaved_;
 };

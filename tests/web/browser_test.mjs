@@ -3,11 +3,14 @@
 // arrow keys and then a device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
 // the game).
 //
+// The house-ad feed comes from the local promotion server (tools/promo_site) on 127.0.0.1:8765,
+// the build's default address.
+//
 //   node tests/web/browser_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
 //
 // Prints one line per check and a summary line; exits 1 when a check failed.
-import { pathToFileURL } from 'node:url';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
@@ -89,6 +92,8 @@ async function pixels(page) {
 }
 
 const site = await serve(siteDir);
+const promoSite = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'promo_site');
+const promo = await serve(promoSite, { port: 8765, cors: true });
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   // Chromium's sandbox refuses to run as root; software WebGL in a headless machine.
@@ -111,7 +116,7 @@ try {
 
   // The menu as the desktop smoke test sees it: sky above, green hills below, the orange Play.
   const at = await pixels(page);
-  const sky = at(640, 20), ground = at(640, 790), play = at(500, 520);
+  const sky = at(1100, 200), ground = at(640, 790), play = at(500, 520);
   check('sky is blue', sky[2] > 150 && sky[2] > sky[0] + 60, String(sky));
   check('ground is green', ground[1] > ground[0] + 20 && ground[1] > ground[2] + 20, String(ground));
   check('the Play button is drawn', play[0] > play[1] + 40 && play[1] > play[2], String(play));
@@ -219,10 +224,13 @@ try {
   check('a damaged stored record starts from defaults', state.scene === 'Menu' && !state.settings.mode &&
         state.log.some((l) => l.includes('settings.json')), JSON.stringify(state.log));
 
+  check('the house-ad feed is fetched from the promotion server',
+        promo.requests.includes('/ad_images/json_android/com.updraft.glider.json'), promo.requests.join(' '));
   check('no console errors', errors.length === 0, errors.join(' | '));
 } finally {
   await browser.close();
   await site.close();
+  await promo.close();
 }
 const failed = results.filter((r) => !r).length;
 console.log(`browser tests: ${results.length - failed} passed, ${failed} failed`);

@@ -1,4 +1,5 @@
-// A static file server on 127.0.0.1 for the browser tests: serves one folder, nothing outside it.
+// A static file server on 127.0.0.1 for the browser tests (the page, the promotion server):
+// serves one folder, nothing outside it.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -8,9 +9,13 @@ const kTypes = {
   '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
 };
 
-// Starts serving `root`; resolves to { url, close }.
-export function serve(root) {
+// Starts serving `root` on `port` (0: any free one), answering any page's fetch when `cors`;
+// resolves to { url, requests (the paths asked for), close }.
+export function serve(root, { port = 0, cors = false } = {}) {
+  const requests = [];
   const server = createServer(async (req, res) => {
+    requests.push(new URL(req.url, 'http://x').pathname);
+    if (cors) res.setHeader('Access-Control-Allow-Origin', '*');
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
     if (!file.startsWith(normalize(root) + sep)) { res.writeHead(403).end(); return; }
@@ -22,8 +27,9 @@ export function serve(root) {
       res.writeHead(404).end();
     }
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
     close: () => new Promise((done) => server.close(done)),
   })));
 }

@@ -1,9 +1,12 @@
 #include "engine/platform/sdl/texture_cache.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/picture_decoder.h"
+#include "engine/gui/picture_store.h"
+#include "engine/platform/picture_decoder.h"
 
 namespace updraft::render {
 
@@ -42,23 +45,31 @@ void TextureCache::init() {
 Texture TextureCache::load(const std::string& name, bool& missing) {
     namespace fs = std::filesystem;
     missing = true;
+    if (const Picture* p = store_ ? store_->find(name) : nullptr) {
+        missing = false;
+        return {makeTexture(p->width, p->height, p->rgba.data(), true), p->width, p->height, true};
+    }
     fs::path base = fs::path(dir_) / name;
-    for (const char* ext : {"", ".png", ".jpg", ".jpeg", ".bmp"}) {
+    for (const char* ext : {"", ".png", ".jpg", ".jpeg"}) {
         fs::path path = base;
         path += ext;
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) continue;
-        DecodedPicture picture;
-        std::string error;
-        if (!decodePicture(path.string(), picture, error)) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        std::string error = decoder_ ? "" : "no picture decoder";
+        std::optional<Picture> picture =
+            decoder_ ? decoder_->decode(bytes.str(), error) : std::nullopt;
+        if (!picture) {
             logLine("renderer: cannot decode picture " + path.string() + ": " + error);
             return placeholder_;
         }
         bool opaque = true;
-        for (size_t i = 3; i < picture.rgba.size() && opaque; i += 4)
-            opaque = picture.rgba[i] == 255;
-        Texture t{makeTexture(picture.width, picture.height, picture.rgba.data(), true),
-                  picture.width, picture.height, opaque};
+        for (size_t i = 3; i < picture->rgba.size() && opaque; i += 4)
+            opaque = picture->rgba[i] == 255;
+        Texture t{makeTexture(picture->width, picture->height, picture->rgba.data(), true),
+                  picture->width, picture->height, opaque};
         missing = false;
         return t;
     }

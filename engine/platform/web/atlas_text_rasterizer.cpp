@@ -10,8 +10,8 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/picture_decoder.h"
 #include "engine/platform/sdl/text_rasterizer.h"
+#include "engine/platform/web/stb_picture_decoder.h"
 
 namespace updraft::render {
 
@@ -35,7 +35,7 @@ struct TextRasterizer::Impl {
     bool loaded = false, failed = false;
     float size = 1;  // the atlas's pixels per em
     std::map<std::string, Face> faces;
-    DecodedPicture atlas;
+    Picture atlas;
     std::string none;
 
     bool load() {
@@ -45,9 +45,13 @@ struct TextRasterizer::Impl {
         std::stringstream text;
         text << file.rdbuf();
         Json json = Json::parse(text.str(), nullptr, false);
+        std::ifstream png(dir + "/glyphs.png", std::ios::binary);
+        std::stringstream bytes;
+        bytes << png.rdbuf();
         std::string error;
-        if (!file || json.is_discarded() || !json.contains("faces") ||
-            !decodePicture(dir + "/glyphs.png", atlas, error)) {
+        std::optional<Picture> picture = StbPictureDecoder().decode(bytes.str(), error);
+        if (picture) atlas = std::move(*picture);
+        if (!file || json.is_discarded() || !json.contains("faces") || !picture) {
             logLine("renderer: no glyph atlas in " + dir + " " + error);
             return false;
         }

@@ -1,26 +1,41 @@
-// Pictures decoded by stb_image, which needs nothing from the browser.
+#include "engine/platform/web/stb_picture_decoder.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
-#include "engine/platform/sdl/picture_decoder.h"
+namespace updraft {
 
-namespace updraft::render {
-
-bool decodePicture(const std::string& path, DecodedPicture& out, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
-        return false;
+std::optional<Picture> StbPictureDecoder::decode(std::string_view bytes, std::string& error) const {
+    // The header's size is checked before anything is decoded, as on the desktop.
+    auto size = readPictureSize(bytes);
+    if (!size) {
+        error = "not a JPEG or PNG picture";
+        return std::nullopt;
     }
+    if (static_cast<long>(size->width) * size->height > kMaxPicturePixels) {
+        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
+        return std::nullopt;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) {
+        error = std::string("cannot decode the picture: ") + stbi_failure_reason();
+        return std::nullopt;
+    }
+    Picture out;
     out.width = w;
     out.height = h;
     out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
     stbi_image_free(pixels);
-    return true;
+    if (static_cast<long>(w) * h > kMaxPicturePixels) {
+        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
+        return std::nullopt;
+    }
+    return out;
 }
 
-}  // namespace updraft::render
+}  // namespace updraft

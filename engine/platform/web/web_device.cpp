@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/gui/picture_store.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/web/openable_link.h"
 
@@ -34,6 +35,7 @@ void WebDevice::releaseUnusedAssets() {
     uint64_t now = engine_.frameCount();
     uint64_t recent = now > kUnusedFrames ? now - kUnusedFrames : 0;
     if (renderer_) renderer_->releaseUsedBefore(std::max(recent, sceneLoadFrame_));
+    if (pictures_) pictures_->releaseUnused(engine_);
 }
 
 }  // namespace updraft

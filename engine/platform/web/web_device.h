@@ -10,12 +10,14 @@
 namespace updraft {
 
 class DesktopRenderer;
+class PictureStore;
 
 class WebDevice : public DeviceServices, public EngineSystem {
 public:
     static constexpr uint64_t kUnusedFrames = 300;
 
-    WebDevice(Engine& engine, DesktopRenderer* renderer) : engine_(engine), renderer_(renderer) {}
+    WebDevice(Engine& engine, DesktopRenderer* renderer, PictureStore* pictures)
+        : engine_(engine), renderer_(renderer), pictures_(pictures) {}
 
     // Only http, https and store ("market:") links are opened; anything else is refused.
     void openUrl(const std::string& url) override;
@@ -26,11 +28,12 @@ public:
     void sceneUnloading(Engine& engine) override;
 
     // The game asked to leave: the page stops its frame loop after the current frame.
-    bool quitRequested() const { return quitRequested_; }
+    bool quitRequested() const override { return quitRequested_; }
 
 private:
     Engine& engine_;
     DesktopRenderer* renderer_;
+    PictureStore* pictures_;
     uint64_t sceneLoadFrame_ = 0;
     bool quitRequested_ = false;
 };
