@@ -7,10 +7,12 @@
 #include "engine/gui/gui_system.h"
 #include "engine/gui/picture_store.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/platform/headless/headless_device.h"
 #include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/headless/recording_device.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/render_components.h"
+#include "engine/platform/simulated_ad_screen.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
@@ -144,6 +146,43 @@ Json ringsEntry(const Engine& engine) {
     return nullptr;
 }
 
+// What the simulated ad networks show on the headless screen, and what was asked of them
+// since the last dump.
+Json adsEntry(SimulatedAdScreen& ads) {
+    SimulatedAdNetwork& network = ads.network();
+    auto layout = ads.layout(HeadlessDevice::kWidth, HeadlessDevice::kHeight);
+    Json banner = nullptr;
+    if (layout.banner) {
+        const ScreenRect& r = *layout.banner;
+        banner = {{"rect", Json::array({r.x, r.y, r.w, r.h})},
+                  {"smart", layout.smartBanner},
+                  {"position", layout.bannerOnTop ? "top" : "bottom"}};
+    }
+    using FullScreen = SimulatedAdScreen::FullScreen;
+    const char* fullScreen = layout.fullScreen == FullScreen::Interstitial ? "interstitial"
+                             : layout.fullScreen == FullScreen::Rewarded   ? "rewarded"
+                             : layout.fullScreen == FullScreen::Video      ? "video"
+                                                                           : nullptr;
+    Json loads = Json::array();
+    for (const SimulatedAdNetwork::Load& l : network.takeLoads()) {
+        Json options = Json::array();
+        for (const AdRequest::Option& o : l.request.options)
+            options.push_back(Json::array({o.name, o.value}));
+        loads.push_back({{"ad", adKindName(l.kind)}, {"unit", l.adUnitId}, {"options", options}});
+    }
+    Json events = network.takeEvents();
+    for (std::string& e : ads.video().takeEvents()) events.push_back(std::move(e));
+    const auto& appId = network.initializedWith();
+    return {{"initialized", appId ? Json(*appId) : Json(nullptr)},
+            {"pauseInBackground", network.pausesInBackground()},
+            {"banner", std::move(banner)},
+            {"bannerViews", network.bannerViews()},
+            {"fullScreen", fullScreen ? Json(fullScreen) : Json(nullptr)},
+            {"videoReady", ads.video().isReady()},
+            {"loads", std::move(loads)},
+            {"events", std::move(events)}};
+}
+
 template <class T>
 T* componentOf(ObjectHandle h) {
     SceneObject* o = h.get();
@@ -213,6 +252,7 @@ Json dumpState(Engine& engine) {
     if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
+    if (auto* ads = engine.service<SimulatedAdScreen>()) out["ads"] = adsEntry(*ads);
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();

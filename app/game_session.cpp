@@ -52,6 +52,11 @@ GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir())
     engine_->provide<GuiSystem>(&gui_);
     engine_->addSystem(physics_);
     engine_->provide<PhysicsWorld>(&physics_);
+    adNetwork_.setFill(cl.adFill);
+    videoAds_.setReady(cl.videoAdsReady);
+    engine_->provide<AdNetwork>(&adNetwork_);
+    engine_->provide<VideoAds>(&videoAds_);
+    engine_->provide<SimulatedAdScreen>(&adScreen_);
     engine_->addSystem(http_);
     engine_->provide<HttpClient>(&http_);
     engine_->provide<PictureStore>(&pictures_);

@@ -10,6 +10,7 @@
 #include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/sdl/sdl_picture_decoder.h"
+#include "engine/platform/simulated_ad_screen.h"
 #include "game/promo/promotion_server.h"
 
 namespace updraft {
@@ -27,6 +28,9 @@ public:
     HttpClient& http() { return http_; }
     PictureStore& pictures() { return pictures_; }
     const std::string& assetsDir() const { return assetsDir_; }
+    // The simulated ad networks and where their ads sit on the screen; the backend calls
+    // `ads().beginFrame` before every frame.
+    SimulatedAdScreen& ads() { return adScreen_; }
 
 private:
     std::string assetsDir_;
@@ -38,6 +42,10 @@ private:
     PictureStore pictures_;
     SdlPictureDecoder pictureDecoder_;
     PromotionServer promotionServer_;
+    // Outlive the engine: the ad dispatcher lets go of its ads as it goes.
+    SimulatedAdNetwork adNetwork_;
+    SimulatedVideoAds videoAds_;
+    SimulatedAdScreen adScreen_{adNetwork_, videoAds_};
     std::unique_ptr<Engine> engine_;
 };
 

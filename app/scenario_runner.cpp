@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/dump.h"
+#include "engine/platform/device.h"
 #include "engine/platform/http_client.h"
 #include "game/course/run_counters.h"
 
@@ -33,6 +34,7 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
             if (!error.empty()) std::cerr << source << ":" << number << ": " << error << std::endl;
             return 2;
         }
+        if (quitting()) break;  // the game left: the rest of the script has no game to drive
     }
     if (script.bad()) {
         std::cerr << source << ": cannot be read" << std::endl;
@@ -60,14 +62,21 @@ int ScenarioRunner::runFile(const std::string& path) {
 void ScenarioRunner::runFrames(long count) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < count; ++i) {
+    for (long i = 0; i < count && !quitting(); ++i) {
         if (autopilotOn_) device_.setTilt(autopilot_.tilt(engine));
-        engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds, render_);
+        FrameInput input = device_.takeFrameInput();
+        session_.ads().beginFrame(input, kHeadlessFrameSeconds);
+        engine.frame(input, kHeadlessFrameSeconds, render_);
         if (afterFrame_) afterFrame_();
     }
     frameSeconds_ +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     framesRun_ += static_cast<uint64_t>(count);
+}
+
+bool ScenarioRunner::quitting() const {
+    const DeviceServices* device = session_.engine().service<DeviceServices>();
+    return device && device->quitRequested();
 }
 
 bool ScenarioRunner::command(const std::string& line, std::string& error) {
@@ -194,8 +203,25 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!autopilotOn_) device_.setTilt({});
         return true;
     }
+    if (verb == "ad-fill") {
+        std::string mode;
+        std::getline(in >> std::ws, mode);
+        auto fill = AdFill::parse(mode);
+        if (!fill) return error = "ad-fill needs all, none, after:SECONDS or fail:MESSAGE", false;
+        session_.ads().network().setFill(*fill);
+        return true;
+    }
+    if (verb == "video-ads") {
+        std::string mode;
+        if (!(in >> mode) || (mode != "ready" && mode != "none"))
+            return error = "video-ads needs ready or none", false;
+        if (!noExtra()) return false;
+        session_.ads().video().setReady(mode == "ready");
+        return true;
+    }
     if (verb == "dump") {
         if (!noExtra()) return false;
+        session_.ads().network().settle();  // the notifications of the last frame are logged
         out_ << dumpState(engine).dump() << std::endl;
         return true;
     }

@@ -1,6 +1,6 @@
 #include "game/game_components.h"
 
-#include "game/ads/ads_stand_in.h"
+#include "game/ads/ads_calling_script.h"
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_recorder.h"
@@ -25,7 +25,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<HomeAds>("HomeAds");
-    registry.add<AdsStandIn>("AdsStandIn");
+    registry.add<AdsCallingScript>("AdsCallingScript");
     registry.add<FlightRecorder>("FlightRecorder");
     registry.add<GhostGlider>("GhostGlider");
     registry.add<VarioTone>("VarioTone");

@@ -30,7 +30,7 @@ def display_glider(position, euler):
     return g
 
 
-def house_ads():
+def house_ad_controller():
     """The house-ad controller and its panel, in the retained UI. The picture fills the frame
     of the backdrop; the countdown and then the close button sit beside its top right corner."""
     picture = [140, 50, 1000, 625]
@@ -59,8 +59,34 @@ def house_ads():
         {"type": "HomeAds", "android_": True, "show_ads": True, "AdsStatus": "house ad status",
          "AdsShowImg": "house ad picture", "TimerText": "house ad countdown",
          "CrossBtn": "house ad close"}], children=[panel])
-    wait_popup = obj("wait popup", active=False)
-    return obj("ads", components=[{"type": "AdsStandIn"}], children=[wait_popup, home_ads])
+    return home_ads
+
+
+def ads():
+    popup = obj("wait popup", active=False, children=[
+        obj("wait panel", components=[
+            {"type": "PictureElement", "rect": [380, 290, 520, 220], "picture": "wait_popup.png"}]),
+        obj("wait text", components=[
+            {"type": "TextLabel", "rect": [560, 375, 300, 60], "text": "",
+             "style": {"name": "waitText", "font": "DejaVuSans", "fontSize": 34, "bold": True,
+                       "color": [1, 0.83, 0.3, 1], "align": "MiddleLeft"}},
+            {"type": "loadingAnimation", "Loading_text": "Loading"}])])
+    dispatcher = {
+        "type": "AdsCallingScript",
+        "appId": "updraft-desktop-app",
+        "useBanner": False,  # the menu asks for its banner as soon as it finds "ads"
+        "isSmartBanner": True,  # the 320 x 50 banner, clear of the menu's buttons
+        "Banner_onDown": False,
+        "BannerId": "updraft-menu-banner",
+        "useIntertitial": True,
+        "interId": "updraft-interstitial",
+        "useRwrdVideo": False,
+        "RwrdVideoId": "updraft-rewarded",
+        "istest": False,
+        "popUp_": "wait popup",
+        "CampaignAds": "HomeAds",
+    }
+    return obj("ads", components=[dispatcher], children=[popup, house_ad_controller()])
 
 
 def menu():
@@ -87,7 +113,7 @@ def menu():
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
                         display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object,
-                        fps_readout(), house_ads()]}
+                        ads(), fps_readout()]}
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #pragma once
-// The headless device services: nothing opens and nothing quits; links, the keep-awake request
-// and a quit request are recorded so scenarios can check them. Releasing unused assets frees
-// the downloaded pictures that no picture element shows.
+// The headless device services: nothing opens; links and the keep-awake request are recorded
+// so scenarios can check them, and a quit request ends the scenario run after its frame.
+// Releasing unused assets frees the downloaded pictures that no picture element shows.
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@ public:
         return out;
     }
     bool keptAwake() const { return keptAwake_; }
-    bool quitRequested() const { return quitRequested_; }
+    bool quitRequested() const override { return quitRequested_; }
 
 private:
     const Engine& engine_;

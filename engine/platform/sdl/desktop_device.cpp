@@ -23,6 +23,10 @@ void DesktopDevice::openUrl(const std::string& url) {
         logLine("device: cannot open " + url + ": " + SDL_GetError());
 }
 
+bool DesktopDevice::quitRequested() const {
+    return quitRequested_ || window_.closeRequested();
+}
+
 void DesktopDevice::keepScreenAwake() {
     window_.keepScreenAwake();
 }

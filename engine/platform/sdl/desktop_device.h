@@ -30,8 +30,8 @@ public:
 
     void sceneUnloading(Engine& engine) override;
 
-    // The game asked to leave: the main loop ends after the current frame.
-    bool quitRequested() const { return quitRequested_; }
+    // The game asked to leave, or the window was closed (SIGTERM and SIGINT close it too).
+    bool quitRequested() const override;
 
 private:
     Engine& engine_;

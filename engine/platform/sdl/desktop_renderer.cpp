@@ -437,6 +437,13 @@ void DesktopRenderer::render(Engine& engine, const DrawList* gui, int width, int
     }
 }
 
+void DesktopRenderer::renderOverlay(const DrawList& overlay, int width, int height) {
+    if (overlay.items.empty()) return;
+    impl_->gui.draw(overlay, width, height, impl_->stampNow);
+    impl_->stats.drawCalls += impl_->gui.drawCalls();
+    impl_->stats.triangles += impl_->gui.quads() * 2;
+}
+
 void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {
     impl_->stats = {};
     gl::Viewport(0, 0, width, height);
