@@ -60,6 +60,16 @@ async function sendTilt(page, [x, y, z]) {
   }, [-x * kGravity, -y * kGravity, -z * kGravity]);
 }
 
+// Waits for `seconds` of game time (a loaded machine draws fewer frames a second).
+async function waitGameSeconds(page, seconds, during = async () => {}) {
+  const end = (await dump(page)).time + seconds;
+  const give = Date.now() + 60000;
+  while ((await dump(page)).time < end && Date.now() < give) {
+    await during();
+    await page.waitForTimeout(50);
+  }
+}
+
 async function waitForScene(page, scene, timeout = 15000) {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
@@ -176,19 +186,16 @@ try {
   const turn = (from, to) => ((to - from + 540) % 360) - 180;
   let before = await heading();
   await page.keyboard.down('ArrowRight');
-  await page.waitForTimeout(1500);
+  await waitGameSeconds(page, 1.5);
   await page.keyboard.up('ArrowRight');
   let after = await heading();
   check('the right arrow key turns the glider right', turn(before, after) > 10, `heading ${before.toFixed(1)} -> ${after.toFixed(1)}`);
 
   // Then the phone's motion sensor takes over: tilted left (the left edge down), it turns left.
   await sendTilt(page, [0, 0, -1]);
-  await page.waitForTimeout(1000);
+  await waitGameSeconds(page, 1);
   before = await heading();
-  for (let i = 0; i < 15; ++i) {
-    await sendTilt(page, [-0.5, 0, -0.87]);
-    await page.waitForTimeout(100);
-  }
+  await waitGameSeconds(page, 1.5, () => sendTilt(page, [-0.5, 0, -0.87]));
   after = await dump(page);
   check('a device-motion tilt turns the glider', turn(before, after.glider.euler[1]) < -10, `heading ${before.toFixed(1)} -> ${after.glider.euler[1].toFixed(1)}`);
 
