@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/log.h"
 #include "engine/platform/sdl/texture_cache.h"
 
 namespace updraft::render {
