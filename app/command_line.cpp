@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/scenario_runner.h"
+#include "game/promo/promotion_server.h"
 
 namespace updraft {
 
@@ -22,7 +23,10 @@ const char* usageText() {
            "  --promo-url URL            promotion server base address\n"
            "  --scenes DIR               also look for scenes in DIR\n"
            "  --autopilot                let the autopilot fly\n"
-           "  --bench                    print frames per second after the script\n";
+           "  --bench                    print frames per second after the script\n"
+           "  --ad-fill MODE             how the simulated ad network answers requests:\n"
+           "                             all (default), none, after:SECONDS, fail:MESSAGE\n"
+           "  --video-ads ready|none     whether a simulated video ad is ready (default ready)\n";
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
@@ -55,10 +59,30 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(cl.logFile)) return std::nullopt;
         } else if (a == "--promo-url") {
             if (!value(cl.promoUrl)) return std::nullopt;
+            if (!isPromotionBaseUrl(cl.promoUrl)) {
+                error = "--promo-url needs an http:// or https:// address ending in /";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--ad-fill") {
+            if (!value(v)) return std::nullopt;
+            auto fill = AdFill::parse(v);
+            if (!fill) {
+                error =
+                    "--ad-fill needs all, none, after:SECONDS or fail:MESSAGE, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.adFill = *fill;
+        } else if (a == "--video-ads") {
+            if (!value(v)) return std::nullopt;
+            if (v != "ready" && v != "none") {
+                error = "--video-ads needs ready or none, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.videoAdsReady = v == "ready";
         } else if (a == "--scenes") {
             if (!value(v)) return std::nullopt;
             cl.sceneDirs.push_back(v);

@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/frame_cap.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/ad_overlay.h"
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 namespace updraft {
@@ -48,14 +51,16 @@ int runDesktop(const CommandLine& cl) {
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     (void)audio.open();  // silent when it cannot: the game goes on
     keepLoadedLibrariesUntilExit();
-    DesktopDevice device(engine, window, &renderer, &audio);
+    renderer.setPictureStore(&session.pictures());
+    DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);
     engine.provide<DeviceServices>(&device);
     engine.addSystem(device);
 
     auto render = [&] {
-        renderer.render(engine, &session.gui().lastDrawList(), window.drawableWidth(),
-                        window.drawableHeight());
+        int w = window.drawableWidth(), h = window.drawableHeight();
+        renderer.render(engine, &session.gui().lastDrawList(), w, h);
+        renderer.renderOverlay(adOverlay(session.ads(), w, h), w, h);
     };
 
     if (!cl.script.empty()) {
@@ -79,10 +84,13 @@ int runDesktop(const CommandLine& cl) {
         if (cl.autopilot) input.accelerometer = autopilot.tilt(engine);
     };
 
+    // Every way out (the game's quit, closing the window, SIGTERM, SIGINT) ends the loop
+    // and leaves through the settings save below.
     if (screenshot) {
-        for (int i = 0; i < cl.frames; ++i) {
+        for (int i = 0; i < cl.frames && !device.quitRequested(); ++i) {
             FrameInput input = window.poll(kHeadlessFrameSeconds);
             steer(input);
+            session.ads().beginFrame(input, kHeadlessFrameSeconds);
             bool last = i == cl.frames - 1;
             engine.frame(input, kHeadlessFrameSeconds, render);
             audio.update();
@@ -94,18 +102,22 @@ int runDesktop(const CommandLine& cl) {
             }
             window.present();
         }
+        (void)session.settings().save();
         return 0;
     }
 
+    FrameCap cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
-    while (!window.closeRequested() && !device.quitRequested()) {
+    while (!device.quitRequested()) {
         FrameInput input = window.poll(seconds);
         steer(input);
-        if (window.closeRequested()) break;
+        if (device.quitRequested()) break;
+        session.ads().beginFrame(input, seconds);
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
+        cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;

@@ -20,7 +20,7 @@ int runHeadless(const CommandLine& cl) {
     session.engine().provide<AudioOutput>(&audio);
     session.engine().provide<RecordingAudioOutput>(&audio);
     // Links the game opens are recorded too.
-    RecordingDeviceServices device;
+    RecordingDeviceServices device(session.engine(), session.pictures());
     session.engine().provide<DeviceServices>(&device);
     session.engine().provide<RecordingDeviceServices>(&device);
     ScenarioRunner runner(session, std::cout);

@@ -7,11 +7,18 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/dump.h"
+#include "engine/platform/device.h"
+#include "engine/platform/http_client.h"
 #include "game/course/run_counters.h"
 
 namespace updraft {
+
+namespace {
+constexpr std::chrono::seconds kDownloadsWait{60};
+}  // namespace
 
 ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out)
     : session_(session), out_(out) {}
@@ -27,6 +34,7 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
             if (!error.empty()) std::cerr << source << ":" << number << ": " << error << std::endl;
             return 2;
         }
+        if (quitting()) break;  // the game left: the rest of the script has no game to drive
     }
     if (script.bad()) {
         std::cerr << source << ": cannot be read" << std::endl;
@@ -54,14 +62,21 @@ int ScenarioRunner::runFile(const std::string& path) {
 void ScenarioRunner::runFrames(long count) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < count; ++i) {
+    for (long i = 0; i < count && !quitting(); ++i) {
         if (autopilotOn_) device_.setTilt(autopilot_.tilt(engine));
-        engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds, render_);
+        FrameInput input = device_.takeFrameInput();
+        session_.ads().beginFrame(input, kHeadlessFrameSeconds);
+        engine.frame(input, kHeadlessFrameSeconds, render_);
         if (afterFrame_) afterFrame_();
     }
     frameSeconds_ +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     framesRun_ += static_cast<uint64_t>(count);
+}
+
+bool ScenarioRunner::quitting() const {
+    const DeviceServices* device = session_.engine().service<DeviceServices>();
+    return device && device->quitRequested();
 }
 
 bool ScenarioRunner::command(const std::string& line, std::string& error) {
@@ -147,6 +162,20 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         }
         return true;
     }
+    if (verb == "downloads") {
+        // Frames run faster than real time here, so a script waits for the network this way.
+        if (!noExtra()) return false;
+        auto* http = engine.service<HttpClient>();
+        auto start = std::chrono::steady_clock::now();
+        while (http && http->activeCount() > 0) {
+            if (std::chrono::steady_clock::now() - start > kDownloadsWait)
+                return error = "downloads still in flight after 60 s", false;
+            runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        runFrames(1);  // the tasks waiting for them take their step
+        return true;
+    }
     if (verb == "click") {
         float x, y;
         if (!(in >> x >> y)) return error = "click needs X Y in canvas units", false;
@@ -160,6 +189,11 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         device_.queueBack();
         return true;
     }
+    if (verb == "recentre") {
+        if (!noExtra()) return false;
+        device_.queueRecentre();
+        return true;
+    }
     if (verb == "autopilot") {
         std::string mode;
         if (!(in >> mode) || (mode != "on" && mode != "off"))
@@ -169,8 +203,25 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!autopilotOn_) device_.setTilt({});
         return true;
     }
+    if (verb == "ad-fill") {
+        std::string mode;
+        std::getline(in >> std::ws, mode);
+        auto fill = AdFill::parse(mode);
+        if (!fill) return error = "ad-fill needs all, none, after:SECONDS or fail:MESSAGE", false;
+        session_.ads().network().setFill(*fill);
+        return true;
+    }
+    if (verb == "video-ads") {
+        std::string mode;
+        if (!(in >> mode) || (mode != "ready" && mode != "none"))
+            return error = "video-ads needs ready or none", false;
+        if (!noExtra()) return false;
+        session_.ads().video().setReady(mode == "ready");
+        return true;
+    }
     if (verb == "dump") {
         if (!noExtra()) return false;
+        session_.ads().network().settle();  // the notifications of the last frame are logged
         out_ << dumpState(engine).dump() << std::endl;
         return true;
     }

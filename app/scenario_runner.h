@@ -2,8 +2,11 @@
 // The headless scenario runner: one command a line, `#` starts a comment.
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
 //   frames N | seconds S | click X Y | back | autopilot on|off | dump
+//   ad-fill all|none|after:SECONDS|fail:MESSAGE | video-ads ready|none
+//   downloads: frames until no download is in flight (they run in real time)
 // Frames run at a fixed 60 a second. A failing command prints one line on stderr (a scene
-// that does not load: the engine's own line); the runner then stops with exit code 2.
+// that does not load: the engine's own line); the runner then stops with exit code 2. When
+// the game asks to leave, the runner stops after that frame with exit code 0.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -43,6 +46,7 @@ public:
 private:
     bool command(const std::string& line, std::string& error);
     void runFrames(long count);
+    bool quitting() const;
 
     GameSession& session_;
     std::ostream& out_;

@@ -195,7 +195,40 @@ def ring_controller():
         {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
         {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"}
         | screen_styles.RING,
+        # After the course manager, so it draws over its pause screen.
+        {"type": "OptionsPage"} | screen_styles.PAUSE_OPTIONS,
     ])
+
+
+GHOST_WHITE = (0.85, 0.93, 1.0)
+
+
+def run_records():
+    """The run's recorder and the ghost of the level's best run: the glider's wing, frame and
+    pilot, pale and translucent, with no body, collider or tag."""
+    def ghostly(o):
+        o = dict(o)
+        o.pop("tag", None)
+        o["components"] = [c | {"color": list(GHOST_WHITE), "opacity": 0.45}
+                           for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        if not o["components"]:
+            o.pop("components")
+        if "children" in o:
+            o["children"] = [ghostly(c) for c in o["children"]]
+        return o
+    parts = [ghostly(c) for c in glider()["children"] if c["name"] != "wreck"]
+    return [obj("flight recorder", components=[{"type": "FlightRecorder"}]),
+            obj("ghost glider", components=[{"type": "GhostGlider"}], children=parts),
+            obj("vario", components=[{"type": "AudioSource", "loop": False},
+                                     {"type": "VarioTone"}]),
+            fps_readout()]
+
+
+def fps_readout():
+    """The frames-per-second readout of the options, on every scene."""
+    return obj("fps readout", components=[{"type": "FpsReadout", "style": {
+        "name": "fpsText", "font": "DejaVuSans", "fontSize": 18, "bold": True,
+        "color": [1, 1, 1, 0.85], "align": "MiddleRight"}}])
 
 
 def glider_copy(position, euler):
@@ -239,6 +272,7 @@ def gameplay():
                                             110 + d * math.sin(a)), scale=(s * 1.6, s * 0.8, s),
                          components=[mesh("sphere", (0.33, 0.5, 0.3))]))
     objects.append(obj("hills", children=hills))
+    objects += run_records()
     return {"objects": objects}
 
 
@@ -328,6 +362,7 @@ def city():
                                  components=[mesh("box", (shade, shade * 0.97, shade * 0.92)),
                                              box_collider()]))
     objects.append(obj("city blocks", children=buildings))
+    objects += run_records()
     return {"objects": objects}
 
 

@@ -160,6 +160,7 @@ void Engine::frame(const FrameInput& input, float realSeconds,
     deltaTime_ = realSeconds * timeScale_;
     realtime_ += realSeconds;
     time_ += deltaTime_;
+    for (EngineSystem* s : systems_) s->frameStart(*this);
 
     runPendingStarts();
 

@@ -3,7 +3,8 @@
 // delayed calls, named messages, stored settings and the frame loop.
 //
 // One frame (`frame`), in this order:
-//   1. take the frame's input; scene-start steps of components created since the last frame
+//   1. take the frame's input; the systems' frameStart (downloads move on); scene-start steps
+//      of components created since the last frame
 //   2. physics steps due (fixed 1/50 s of scaled time from an accumulator): every component's
 //      onPhysicsStep, then each system's physicsStep (integration, contact and trigger callbacks)
 //   3. onFrame of every active component

@@ -53,6 +53,17 @@ bool FieldCodec<std::string>::read(const Json& in, std::string& out, FieldContex
     return true;
 }
 
+bool FieldCodec<std::optional<std::string>>::read(const Json& in, std::optional<std::string>& out,
+                                                  FieldContext&, std::string& error) {
+    if (in.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!in.is_string()) return error = "expected a text or null", false;
+    out = in.get<std::string>();
+    return true;
+}
+
 bool FieldCodec<Vec3>::read(const Json& in, Vec3& out, FieldContext&, std::string& error) {
     if (!readVec3(in, out)) return error = "expected [x, y, z] within the float range", false;
     return true;

@@ -4,6 +4,7 @@
 // (the GUI's styles, for one).
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ template <>
 struct FieldCodec<std::string> {
     static bool read(const Json& in, std::string& out, FieldContext&, std::string& error);
     static Json write(const std::string& v) { return v; }
+};
+// A text that may be unset (null or absent in the scene), which is not the same as empty.
+template <>
+struct FieldCodec<std::optional<std::string>> {
+    static bool read(const Json& in, std::optional<std::string>& out, FieldContext&,
+                     std::string& error);
+    static Json write(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 };
 template <>
 struct FieldCodec<Vec3> {

@@ -1,14 +1,12 @@
 #include "engine/core/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
@@ -20,6 +18,10 @@ Settings::Settings(std::string dir) : path_((fs::path(dir) / "settings.json").st
     std::error_code ec;
     fs::create_directories(dir, ec);
     load();
+}
+
+std::string Settings::folder() const {
+    return path_.empty() ? std::string() : fs::path(path_).parent_path().string();
 }
 
 int Settings::getInt(std::string_view key) const {
@@ -62,17 +64,6 @@ namespace {
 // Far above what the game writes (a few dozen short keys); a larger file is treated as damaged.
 constexpr JsonLimits kSettingsLimits{
     .maxBytes = 1u << 20, .maxNesting = 4, .maxMembers = 10000, .maxTextLength = 1024};
-
-// Moves a damaged settings file aside under a name that keeps every earlier damaged copy.
-// Returns the reason when it cannot.
-std::optional<std::string> keepDamagedCopy(const std::string& path) {
-    std::error_code ec;
-    std::string aside = path + ".damaged";
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".damaged-" + std::to_string(n);
-    fs::rename(path, aside, ec);
-    if (ec) return ec.message();
-    return std::nullopt;
-}
 
 // The values of a parsed settings document, or what is wrong with it.
 std::optional<std::string> readTables(const nlohmann::json& doc, Settings::Map& out) {
@@ -134,33 +125,12 @@ bool Settings::save() {
         }
     }
     std::string text = doc.dump(1) + "\n";
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path_.c_str()) == 0;
-    if (!ok) {
+    if (!writeFileAtomically(path_, text)) {
         if (!failing_)
             logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) +
                     ")");
-        ::unlink(tmp.c_str());
         failing_ = true;
         return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = fs::path(path_).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     dirty_ = false;
     failing_ = false;

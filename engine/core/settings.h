@@ -45,6 +45,9 @@ public:
     // Saves when dirty and at least a second of real time passed since the last save.
     void saveIfDue(double realtimeSeconds);
     const std::string& path() const { return path_; }
+    // The folder of the settings file, where the game keeps its other files; empty when the
+    // settings are kept in memory only.
+    std::string folder() const;
 
 private:
     void load();

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameSession session(cl);
     RecordingAudioOutput audio;
     session.engine().provide<AudioOutput>(&audio);
-    RecordingDeviceServices device;
+    RecordingDeviceServices device(session.engine(), session.pictures());
     session.engine().provide<DeviceServices>(&device);
     Engine& engine = session.engine();
 

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/desktop_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -125,7 +126,9 @@ struct DesktopRenderer::Impl {
     GLuint skyVao = 0, skyVbo = 0, instanceVbo = 0;
     std::map<std::string, GpuMesh> meshes;
     // Visible instances of this frame by mesh and texture; kept between frames for capacity.
-    std::map<std::pair<std::string, std::string>, std::vector<Instance>> batches;
+    using Batches = std::map<std::pair<std::string, std::string>, std::vector<Instance>>;
+    Batches batches;
+    Batches translucent;  // drawn last, blended over everything else
     std::vector<Instance> instances;
     struct Candidate {
         const MeshRenderer* renderer;
@@ -142,7 +145,7 @@ struct DesktopRenderer::Impl {
     bool init();
     const GpuMesh* mesh(const MeshRenderer& renderer, std::string& key);
     void drawScene(Engine& engine, int width, int height);
-    void drawBatches(const SceneView& view);
+    void drawBatches(const SceneView& view, const Batches& lists);
     void drawSky(const SceneView& view, const Environment& env, Quat rotation, float tanX,
                  float tanY);
 };
@@ -234,9 +237,9 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, std::st
     return &(meshes[key] = m);
 }
 
-void DesktopRenderer::Impl::drawBatches(const SceneView& view) {
+void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& lists) {
     instances.clear();
-    for (auto& [key, list] : batches) instances.insert(instances.end(), list.begin(), list.end());
+    for (auto& [key, list] : lists) instances.insert(instances.end(), list.begin(), list.end());
     if (instances.empty()) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(),
@@ -245,7 +248,7 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view) {
     meshLighting.apply(view);
     gl::ActiveTexture(GL_TEXTURE0);
     size_t first = 0;
-    for (auto& [key, list] : batches) {
+    for (auto& [key, list] : lists) {
         if (list.empty()) continue;
         const GpuMesh& m = meshes[key.first];
         gl::BindVertexArray(m.vao);
@@ -308,6 +311,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     const Camera* camera = nullptr;
     std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
     for (auto& [key, list] : batches) list.clear();
+    for (auto& [key, list] : translucent) list.clear();
     // A loaded scene's terrain replaces the old one's chunks at once.
     terrain.releaseGone();
 
@@ -379,8 +383,9 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
         inst.color[0] = c.renderer->color.x;
         inst.color[1] = c.renderer->color.y;
         inst.color[2] = c.renderer->color.z;
-        inst.color[3] = 1;
-        batches[{key, c.renderer->texture}].push_back(inst);
+        inst.color[3] = std::clamp(c.renderer->opacity, 0.0f, 1.0f);
+        Batches& lists = c.renderer->opacity < 1 ? translucent : batches;
+        lists[{key, c.renderer->texture}].push_back(inst);
         ++stats.objectsDrawn;
     }
 
@@ -393,7 +398,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
 
-    drawBatches(view);
+    drawBatches(view, batches);
     terrain.resetStats();
     for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
     stats.terrainChunks = terrain.chunksDrawn();
@@ -401,6 +406,13 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     stats.triangles += terrain.trianglesDrawn();
     float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
     drawSky(view, *env, rotation, tanY * aspect, tanY);
+    // Translucent meshes over the finished scene: tested against its depth, writing none.
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    drawBatches(view, translucent);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
 }
@@ -425,6 +437,13 @@ void DesktopRenderer::render(Engine& engine, const DrawList* gui, int width, int
     }
 }
 
+void DesktopRenderer::renderOverlay(const DrawList& overlay, int width, int height) {
+    if (overlay.items.empty()) return;
+    impl_->gui.draw(overlay, width, height, impl_->stampNow);
+    impl_->stats.drawCalls += impl_->gui.drawCalls();
+    impl_->stats.triangles += impl_->gui.quads() * 2;
+}
+
 void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {
     impl_->stats = {};
     gl::Viewport(0, 0, width, height);
@@ -432,6 +451,10 @@ void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, 
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     impl_->gui.draw(gui, width, height, stamp);
     impl_->stats.drawCalls = impl_->gui.drawCalls();
+}
+
+void DesktopRenderer::setPictureStore(const PictureStore* store) {
+    impl_->textures.setPictureStore(store);
 }
 
 void DesktopRenderer::releaseUsedBefore(uint64_t stamp) {
