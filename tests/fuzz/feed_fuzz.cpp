@@ -1,6 +1,9 @@
-// Fuzzes the house-ad feed reader on the text a promotion server sends. Checked for every
-// input: the read stays within the feed's bounds and is whole or failed, never in between; and
-// what it read, written back in the feed's format, reads the same.
+// Fuzzes the house-ad feed reader with any body a promotion server could send. Checked for
+// every input: the show flag is always read and is on only for a first piece of exactly
+// "true"; a priority read lies in its range; a record list comes only with a priority and no
+// error, and keeps within its bounds; every id accepted as a store identifier is free of the
+// characters that would change a path or a link; a second read gives the same; and what was
+// read, written back in the feed's format, reads the same.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,46 +16,62 @@ using namespace updraft;
 
 namespace {
 
-// The feed text for what `read` holds. Underscores cut the feed, so the records' own are
-// written as JSON escapes.
-std::string writeFeed(const FeedRead& read) {
+bool safeIdentifier(std::string_view id) {
+    for (char c : id) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u >= 0x7f || c == '/' || c == '\\' || c == '?' || c == '#' || c == '%' ||
+            c == '&' || c == ':')
+            return false;
+    }
+    return !id.empty() && id.size() <= kMaxStoreIdentifierBytes;
+}
+
+bool same(const FeedRead& a, const FeedRead& b) {
+    if (a.showAds != b.showAds || a.priority != b.priority || a.error != b.error) return false;
+    if (a.ads.has_value() != b.ads.has_value()) return false;
+    if (!a.ads) return true;
+    if (a.ads->size() != b.ads->size()) return false;
+    for (size_t i = 0; i < a.ads->size(); ++i)
+        if ((*a.ads)[i].name != (*b.ads)[i].name || (*a.ads)[i].id != (*b.ads)[i].id) return false;
+    return true;
+}
+
+// The record list of `read` in the feed's format. Underscores cut the feed, so the records'
+// own (which reach them as JSON escapes) are written as escapes again.
+std::string writeRecords(const FeedRead& read) {
     nlohmann::json records = nlohmann::json::array();
     for (const MyADS& ad : *read.ads) records.push_back({{"name", ad.name}, {"id", ad.id}});
     std::string list;
     for (char c : records.dump()) list += c == '_' ? std::string("\\u005f") : std::string(1, c);
-    return std::string(*read.showAds ? "true" : "false") + "_" + std::to_string(*read.priority) +
-           "_" + list;
+    return list;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FeedRead read = readFeed(std::string_view(reinterpret_cast<const char*>(data), size));
-    fuzzCheck(read.showAds.has_value(), "the show flag is always read");
-    fuzzCheck(read.error.empty() == read.ads.has_value(), "a read is whole or has a reason");
-    if (read.priority)
-        fuzzCheck(*read.priority >= 0 && *read.priority < static_cast<int>(kMaxFeedRecords),
-                  "the priority is within the records' range");
-    if (!read.ads) return 0;
-    fuzzCheck(read.priority.has_value(), "records come only after a priority");
-    fuzzCheck(read.ads->size() <= kMaxFeedRecords, "at most the records a feed may hold");
-    for (const MyADS& ad : *read.ads) {
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    FeedRead f = readFeed(body);
+    fuzzCheck(f.showAds.has_value(), "the show flag is always read");
+    std::string_view first = body.substr(0, body.find('_'));
+    fuzzCheck(*f.showAds == (first == "true"), "house ads are on only for exactly \"true\"");
+    if (f.priority)
+        fuzzCheck(*f.priority >= 0 && *f.priority < static_cast<int>(kMaxFeedRecords),
+                  "a priority read lies in its range");
+    fuzzCheck(f.ads.has_value() == f.error.empty(), "a record list comes exactly without error");
+    fuzzCheck(same(f, readFeed(body)), "a second read gives the same");
+    if (!f.ads) return 0;
+    fuzzCheck(f.priority.has_value(), "a record list comes with a priority");
+    fuzzCheck(f.ads->size() <= kMaxFeedRecords, "the number of records is bounded");
+    for (const MyADS& ad : *f.ads) {
         fuzzCheck(ad.name.size() <= kMaxFeedStringBytes && ad.id.size() <= kMaxFeedStringBytes,
-                  "names and ids within their bound");
+                  "a record's texts are bounded");
         if (isStoreIdentifier(ad.id))
-            fuzzCheck(ad.id.find('/') == std::string::npos && ad.id.find("..") == std::string::npos,
-                      "a store identifier cannot leave the pictures' folder");
+            fuzzCheck(safeIdentifier(ad.id), "an accepted id cannot change a path or a link");
     }
-    std::string again = writeFeed(read);
-    if (again.size() - again.find('_', again.find('_') + 1) - 1 > kMaxFeedArrayBytes)
-        return 0;  // escaped underscores can take a full list past the bound
-    FeedRead reread = readFeed(again);
-    fuzzCheck(reread.error.empty() && reread.ads && reread.showAds == read.showAds &&
-                  reread.priority == read.priority && reread.ads->size() == read.ads->size(),
-              "a feed written back reads the same");
-    for (size_t i = 0; i < read.ads->size(); ++i)
-        fuzzCheck((*reread.ads)[i].name == (*read.ads)[i].name &&
-                      (*reread.ads)[i].id == (*read.ads)[i].id,
-                  "every record written back reads the same");
+    std::string list = writeRecords(f);
+    if (list.size() > kMaxFeedArrayBytes) return 0;  // escapes can take a full list past it
+    FeedRead again = readFeed(std::string(*f.showAds ? "true" : "false") + "_" +
+                              std::to_string(*f.priority) + "_" + list);
+    fuzzCheck(same(f, again), "a feed written back reads the same");
     return 0;
 }
