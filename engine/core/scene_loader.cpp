@@ -63,16 +63,16 @@ public:
             const Json& t = description["template"];
             if (!t.is_string()) return fail(name, "", "template", "expected a template name");
             const std::string& templateName = t.get_ref<const std::string&>();
-            if (auto err = enterTemplate(name, templateName)) return err;
             std::string why;
             TemplateRef ref = engine_.findTemplate(templateName, why);
             if (!ref) return fail(name, "", "template", why);
             base = ref.description.get();
-            templatesUsed_.push_back(
-                std::move(ref));  // keeps `base` alive until the fields are set
+            // Kept so `base` lives until the fields are set.
+            templatesUsed_.push_back(std::move(ref));
             if (name.empty()) {
                 if (auto err = readName(*base, name)) return err;
             }
+            if (auto err = enterTemplate(name, templateName)) return err;
         }
         // The value of `key` for this object, or null.
         auto value = [&](const char* key) -> const Json* {

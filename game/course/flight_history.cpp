@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/atomic_file.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
 namespace updraft {
@@ -16,6 +18,10 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
+
+// Far above the records the game keeps; a larger file is damaged.
+constexpr JsonLimits kHistoryLimits{
+    .maxBytes = 1u << 20, .maxNesting = 4, .maxMembers = 10000, .maxTextLength = 256};
 
 bool sameLevel(const RunRecord& r, int mode, int level) {
     return r.mode == mode && r.level == level;
@@ -34,6 +40,11 @@ bool fromJson(const Json& j, RunRecord& r) {
     auto integer = [&](const char* key, int& out) {
         auto it = j.find(key);
         if (it == j.end() || !it->is_number_integer()) return false;
+        // Past 32 bits is damage, not a value to cut down.
+        if (it->is_number_unsigned()
+                ? it->get<uint64_t>() > INT32_MAX
+                : it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX)
+            return false;
         out = it->get<int>();
         return true;
     };
@@ -44,9 +55,9 @@ bool fromJson(const Json& j, RunRecord& r) {
         time == j.end() || !time->is_number())
         return false;
     if (*outcome != "round over" && *outcome != "game over") return false;
+    if (!readFloat(*time, r.seconds)) return false;
     r.date = date->get<std::string>();
     r.won = *outcome == "round over";
-    r.seconds = time->get<float>();
     return integer("mode", r.mode) && integer("level", r.level) && integer("Ring_In", r.ringIn) &&
            integer("windF", r.windF) && integer("score", r.score) && integer("coins", r.coins);
 }
@@ -61,15 +72,13 @@ FlightHistory::FlightHistory(const std::string& dir)
 void FlightHistory::load() {
     std::error_code ec;
     if (path_.empty() || !fs::exists(path_, ec)) return;
-    std::string text;
     std::string problem;
     std::vector<RunRecord> loaded;
-    if (!readWholeFile(path_, text)) {
-        problem = "cannot be read";
+    Json doc;
+    if (auto why = readJsonFile(path_, doc, kHistoryLimits)) {
+        problem = *why;
     } else {
-        Json doc = Json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object() || !doc.contains("runs") ||
-            !doc["runs"].is_array()) {
+        if (!doc.is_object() || !doc.contains("runs") || !doc["runs"].is_array()) {
             problem = "is not a history of runs";
         } else {
             for (const Json& j : doc["runs"]) {

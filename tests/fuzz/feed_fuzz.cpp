@@ -2,8 +2,10 @@
 // every input: the show flag is always read and is on only for a first piece of exactly
 // "true"; a priority read lies in its range; a record list comes only with a priority and no
 // error, and keeps within its bounds; every id accepted as a store identifier is free of the
-// characters that would change a path or a link; a second read gives the same.
+// characters that would change a path or a link; a second read gives the same; and what was
+// read, written back in the feed's format, reads the same.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,16 @@ bool same(const FeedRead& a, const FeedRead& b) {
     return true;
 }
 
+// The record list of `read` in the feed's format. Underscores cut the feed, so the records'
+// own (which reach them as JSON escapes) are written as escapes again.
+std::string writeRecords(const FeedRead& read) {
+    nlohmann::json records = nlohmann::json::array();
+    for (const MyADS& ad : *read.ads) records.push_back({{"name", ad.name}, {"id", ad.id}});
+    std::string list;
+    for (char c : records.dump()) list += c == '_' ? std::string("\\u005f") : std::string(1, c);
+    return list;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,17 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzCheck(*f.priority >= 0 && *f.priority < static_cast<int>(kMaxFeedRecords),
                   "a priority read lies in its range");
     fuzzCheck(f.ads.has_value() == f.error.empty(), "a record list comes exactly without error");
-    if (f.ads) {
-        fuzzCheck(f.priority.has_value(), "a record list comes with a priority");
-        fuzzCheck(f.ads->size() <= kMaxFeedRecords, "the number of records is bounded");
-        for (const MyADS& ad : *f.ads) {
-            fuzzCheck(ad.name.size() <= kMaxFeedStringBytes && ad.id.size() <= kMaxFeedStringBytes,
-                      "a record's texts are bounded");
-            fuzzCheck(ad.id.find('_') == std::string::npos, "no id holds the cut character");
-            if (isStoreIdentifier(ad.id))
-                fuzzCheck(safeIdentifier(ad.id), "an accepted id cannot change a path or a link");
-        }
-    }
     fuzzCheck(same(f, readFeed(body)), "a second read gives the same");
+    if (!f.ads) return 0;
+    fuzzCheck(f.priority.has_value(), "a record list comes with a priority");
+    fuzzCheck(f.ads->size() <= kMaxFeedRecords, "the number of records is bounded");
+    for (const MyADS& ad : *f.ads) {
+        fuzzCheck(ad.name.size() <= kMaxFeedStringBytes && ad.id.size() <= kMaxFeedStringBytes,
+                  "a record's texts are bounded");
+        if (isStoreIdentifier(ad.id))
+            fuzzCheck(safeIdentifier(ad.id), "an accepted id cannot change a path or a link");
+    }
+    std::string list = writeRecords(f);
+    if (list.size() > kMaxFeedArrayBytes) return 0;  // escapes can take a full list past it
+    FeedRead again = readFeed(std::string(*f.showAds ? "true" : "false") + "_" +
+                              std::to_string(*f.priority) + "_" + list);
+    fuzzCheck(same(f, again), "a feed written back reads the same");
     return 0;
 }

@@ -104,6 +104,12 @@ TEST_F(FlightHistoryFile, ADamagedFileIsKeptAsideAndTheHistoryStartsEmpty) {
         "{\"runs\": [{\"mode\": 2}]}",  // a record without its fields
         "{\"runs\": [{\"date\": \"x\", \"mode\": 1, \"level\": 1, \"Ring_In\": 0, \"windF\": 0,"
         " \"outcome\": \"won\", \"score\": 1, \"time\": 1, \"coins\": 0}]}",  // unknown outcome
+        // Values past their types: once cut down or converted without a value.
+        "{\"runs\": [{\"date\": \"x\", \"mode\": 1, \"level\": 1, \"Ring_In\": 0, \"windF\": 0,"
+        " \"outcome\": \"round over\", \"score\": 99999999999, \"time\": 1, \"coins\": 0}]}",
+        "{\"runs\": [{\"date\": \"x\", \"mode\": 1, \"level\": 1, \"Ring_In\": 0, \"windF\": 0,"
+        " \"outcome\": \"round over\", \"score\": 1, \"time\": 1e300, \"coins\": 0}]}",
+        "{\"runs\": [], \"pad\": [1e400]}",
     };
     for (const char* text : kDamaged) {
         SCOPED_TRACE(text);
