@@ -51,8 +51,9 @@ int runDesktop(const CommandLine& cl) {
     // Declared in this order so the renderer and sound go before the window's context.
     DesktopWindow window;
     // Screenshot runs do not wait for the display and ignore focus, so they come out the same
-    // however the desktop around them behaves.
-    if (!window.open({.vsync = !screenshot, .focusLossIsBack = !screenshot})) return 1;
+    // however the desktop around them behaves; benchmark runs do not wait for it either.
+    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossIsBack = !screenshot}))
+        return 1;
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
@@ -67,10 +68,10 @@ int runDesktop(const CommandLine& cl) {
                         window.drawableHeight());
     };
 
+    // Scripted frames draw in the window too, at the runner's fixed pace.
+    ScenarioRunner runner(session, std::cout);
+    runner.setAutopilot(cl.autopilot);
     if (!cl.script.empty()) {
-        // Scripted frames draw in the window too, at the runner's fixed pace.
-        ScenarioRunner runner(session, std::cout);
-        runner.setAutopilot(cl.autopilot);
         runner.setFrameHook(render, [&] {
             window.present();
             (void)window.poll(0);  // keeps the window answering; the script owns the input
@@ -78,14 +79,22 @@ int runDesktop(const CommandLine& cl) {
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
         if (int code = runScript(runner, cl.script); code != 0) return code;
+        // A benchmark run ends with its script.
+        if (cl.bench && !screenshot) {
+            runner.printBench(std::cout);
+            (void)session.settings().save();
+            return 0;
+        }
     } else if (!loadFirstScene(engine, cl)) {
         return 2;
     }
 
-    // With --autopilot the autopilot's tilt stands in for the player's.
+    // The autopilot's tilt stands in for the player's with --autopilot, or when the script
+    // left it on.
     Autopilot autopilot;
+    const bool autopilotOn = runner.autopilot();
     auto steer = [&](FrameInput& input) {
-        if (cl.autopilot) input.accelerometer = autopilot.tilt(engine);
+        if (autopilotOn) input.accelerometer = autopilot.tilt(engine);
     };
 
     if (screenshot) {

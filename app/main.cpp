@@ -37,12 +37,7 @@ int runHeadless(const CommandLine& cl) {
         }
         code = runner.run(file, cl.script);
     }
-    if (cl.bench && runner.framesRun() > 0) {
-        double fps = runner.framesRun() / std::max(runner.frameSeconds(), 1e-9);
-        std::cout << "{\"bench\":{\"frames\":" << runner.framesRun()
-                  << ",\"seconds\":" << runner.frameSeconds() << ",\"fps\":" << fps << "}}"
-                  << std::endl;
-    }
+    if (cl.bench) runner.printBench(std::cout);
     return code;
 }
 

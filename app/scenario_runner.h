@@ -30,13 +30,17 @@ public:
     }
     // Starts with the autopilot steering (the command line's --autopilot).
     void setAutopilot(bool on) { autopilotOn_ = on; }
-    // Frames run so far and the wall-clock seconds they took.
+    // Whether the autopilot steers now (after `autopilot on|off` in the script).
+    bool autopilot() const { return autopilotOn_; }
+    // With --bench: one JSON line of the frames run and their frames per second.
+    void printBench(std::ostream& out) const;
+    // Frames run so far by `frames` and `seconds`, and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }
 
 private:
     bool command(const std::string& line, std::string& error);
-    void runFrames(long count);
+    void runFrames(long count, bool counted = true);
 
     GameSession& session_;
     std::ostream& out_;
