@@ -9,7 +9,8 @@
 namespace updraft {
 
 // A primitive mesh scaled by the object's transform. Kinds: "box" (1 x 1 x 1), "cylinder"
-// (diameter 1, height 1, along y), "sphere" (diameter 1), "capsule" (diameter 1, height 2,
+// (diameter 1, height 1, along y), "cone" (base diameter 1 at y = -0.5, tip at y = 0.5),
+// "sphere" (diameter 1), "capsule" (diameter 1, height 2,
 // along y), "torus" (in the x-y plane, facing z: `radius` to the tube's centre, `thickness`
 // the tube's radius), "wing" (a flat triangle: tip at +z, trailing edge along x at z = -0.5).
 class MeshRenderer : public Component {

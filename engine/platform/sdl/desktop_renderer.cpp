@@ -65,6 +65,23 @@ void main() {
 }
 )";
 
+// Meshes without a picture skip the texture fetch: on a software rasteriser it is a good part
+// of their cost per pixel.
+const char* kPlainMeshFragmentShader = R"(
+uniform vec3 uFogColor;
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a); }
+)";
+
+// Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
+// depth test spares most hidden pixels either way.
+constexpr float kNearMeshes = 60.0f;
+// Round shapes whose outline covers fewer pixels than this (radius) get the coarse mesh.
+constexpr float kCoarseBelowPixels = 12.0f;
+
 // The sky: one triangle over the screen at the far depth, so only what nothing covers is shaded.
 const char* kSkyVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
@@ -119,13 +136,15 @@ struct DesktopRenderer::Impl {
     TerrainRenderer terrain;
     RenderStats stats;
 
-    GLuint meshProgram = 0, skyProgram = 0;
-    LightingUniforms meshLighting;
+    GLuint meshProgram = 0, plainMeshProgram = 0, skyProgram = 0;
+    LightingUniforms meshLighting, plainMeshLighting;
     GLint skyTop = -1, skyHorizon = -1, sunDirection = -1, sunColor = -1;
     GLuint skyVao = 0, skyVbo = 0, instanceVbo = 0;
     std::map<std::string, GpuMesh> meshes;
-    // Visible instances of this frame by mesh and texture; kept between frames for capacity.
-    std::map<std::pair<std::string, std::string>, std::vector<Instance>> batches;
+    // Visible instances of this frame by mesh and texture, near ones and the rest; kept between
+    // frames for capacity.
+    using Batches = std::map<std::pair<std::string, std::string>, std::vector<Instance>>;
+    Batches nearBatches, farBatches;
     std::vector<Instance> instances;
     struct Candidate {
         const MeshRenderer* renderer;
@@ -140,9 +159,9 @@ struct DesktopRenderer::Impl {
         : assetsDir(dir), textures(dir + "/textures"), text(dir + "/fonts") {}
     ~Impl();
     bool init();
-    const GpuMesh* mesh(const MeshRenderer& renderer, std::string& key);
+    const GpuMesh* mesh(const MeshRenderer& renderer, bool coarse, std::string& key);
     void drawScene(Engine& engine, int width, int height);
-    void drawBatches(const SceneView& view);
+    void drawBatches(const SceneView& view, const Batches& batches);
     void drawSky(const SceneView& view, const Environment& env, Quat rotation, float tanX,
                  float tanY);
 };
@@ -157,6 +176,7 @@ DesktopRenderer::Impl::~Impl() {
     if (skyVbo) gl::DeleteBuffers(1, &skyVbo);
     if (skyVao) gl::DeleteVertexArrays(1, &skyVao);
     if (meshProgram) gl::DeleteProgram(meshProgram);
+    if (plainMeshProgram) gl::DeleteProgram(plainMeshProgram);
     if (skyProgram) gl::DeleteProgram(skyProgram);
 }
 
@@ -165,9 +185,12 @@ bool DesktopRenderer::Impl::init() {
     if (!gui.init() || !terrain.init()) return false;
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
     meshProgram = gl::buildProgram("mesh", meshVertex.c_str(), kMeshFragmentShader);
+    plainMeshProgram =
+        gl::buildProgram("plain mesh", meshVertex.c_str(), kPlainMeshFragmentShader);
     skyProgram = gl::buildProgram("sky", kSkyVertexShader, kSkyFragmentShader);
-    if (!meshProgram || !skyProgram) return false;
+    if (!meshProgram || !plainMeshProgram || !skyProgram) return false;
     meshLighting.locate(meshProgram);
+    plainMeshLighting.locate(plainMeshProgram);
     gl::UseProgram(meshProgram);
     gl::Uniform1i(gl::GetUniformLocation(meshProgram, "uTexture"), 0);
     skyTop = gl::GetUniformLocation(skyProgram, "uSkyTop");
@@ -188,15 +211,18 @@ bool DesktopRenderer::Impl::init() {
     return true;
 }
 
-const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, std::string& key) {
+const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool coarse,
+                                           std::string& key) {
     key = renderer.mesh;
     if (renderer.mesh == "torus") {
         char shape[64];
         std::snprintf(shape, sizeof shape, "torus %g %g", renderer.radius, renderer.thickness);
         key = shape;
     }
+    if (coarse) key += " coarse";
     if (auto it = meshes.find(key); it != meshes.end()) return &it->second;
-    MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness);
+    MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness,
+                                   coarse ? kCoarseRoundSegments : kRoundSegments);
     if (data.indices.empty()) {
         if (!unknownMeshes[renderer.mesh]) {
             unknownMeshes[renderer.mesh] = true;
@@ -234,19 +260,24 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, std::st
     return &(meshes[key] = m);
 }
 
-void DesktopRenderer::Impl::drawBatches(const SceneView& view) {
+void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& batches) {
     instances.clear();
     for (auto& [key, list] : batches) instances.insert(instances.end(), list.begin(), list.end());
     if (instances.empty()) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(),
                    GL_STREAM_DRAW);
-    gl::UseProgram(meshProgram);
-    meshLighting.apply(view);
+    GLuint program = 0;
     gl::ActiveTexture(GL_TEXTURE0);
     size_t first = 0;
     for (auto& [key, list] : batches) {
         if (list.empty()) continue;
+        bool plain = key.second.empty();
+        if (GLuint wanted = plain ? plainMeshProgram : meshProgram; wanted != program) {
+            program = wanted;
+            gl::UseProgram(program);
+            (plain ? plainMeshLighting : meshLighting).apply(view);
+        }
         const GpuMesh& m = meshes[key.first];
         gl::BindVertexArray(m.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -257,9 +288,7 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view) {
         gl::VertexAttribPointer(
             7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
             reinterpret_cast<void*>(first * sizeof(Instance) + offsetof(Instance, color)));
-        GLuint texture =
-            key.second.empty() ? textures.white().id : textures.get(key.second, stampNow).id;
-        gl::BindTexture(GL_TEXTURE_2D, texture);
+        if (!plain) gl::BindTexture(GL_TEXTURE_2D, textures.get(key.second, stampNow).id);
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                   static_cast<GLsizei>(list.size()));
         ++stats.drawCalls;
@@ -307,7 +336,8 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     const Environment* env = nullptr;
     const Camera* camera = nullptr;
     std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
-    for (auto& [key, list] : batches) list.clear();
+    for (auto& [key, list] : nearBatches) list.clear();
+    for (auto& [key, list] : farBatches) list.clear();
     // A loaded scene's terrain replaces the old one's chunks at once.
     terrain.releaseGone();
 
@@ -362,17 +392,24 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     view.fogStart = env->fogStart;
     view.fogEnd = env->fogEnd;
 
+    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height) / tanY;  // at distance 1
     for (const Candidate& c : candidates) {
-        std::string key;
-        const GpuMesh* m = mesh(*c.renderer, key);
-        if (!m) continue;
         Vec3 position = c.object->position();
         Vec3 scale = c.object->lossyScale();
         float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        if (!view.frustum.sphereVisible(position, m->boundingRadius * largest)) {
+        float dist = distance(position, eye);
+        // The coarse mesh needs the shape's radius, so the fine one is looked up first.
+        std::string key;
+        const GpuMesh* m = mesh(*c.renderer, false, key);
+        if (!m) continue;
+        float radius = m->boundingRadius * largest;
+        if (!view.frustum.sphereVisible(position, radius)) {
             ++stats.objectsCulled;
             continue;
         }
+        if (isRound(c.renderer->mesh) && radius * pixelsPerUnit < kCoarseBelowPixels * dist)
+            m = mesh(*c.renderer, true, key);
         Instance inst;
         Mat4 model = modelMatrix(position, c.object->rotation(), scale);
         std::copy(model.m, model.m + 16, inst.model);
@@ -380,26 +417,27 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
         inst.color[1] = c.renderer->color.y;
         inst.color[2] = c.renderer->color.z;
         inst.color[3] = 1;
+        Batches& batches = dist - radius < kNearMeshes ? nearBatches : farBatches;
         batches[{key, c.renderer->texture}].push_back(inst);
         ++stats.objectsDrawn;
     }
 
     gl::Viewport(0, 0, width, height);
-    gl::ClearColor(env->skyHorizon.x, env->skyHorizon.y, env->skyHorizon.z, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers every pixel that nothing else does: only depth needs clearing.
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
 
-    drawBatches(view);
+    drawBatches(view, nearBatches);
     terrain.resetStats();
     for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
     stats.terrainChunks = terrain.chunksDrawn();
     stats.drawCalls += terrain.chunksDrawn();
     stats.triangles += terrain.trianglesDrawn();
-    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
+    drawBatches(view, farBatches);
     drawSky(view, *env, rotation, tanY * aspect, tanY);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);

@@ -68,6 +68,7 @@ namespace updraft::gl {
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                             \
+    X(PFNGLFLUSHPROC, Flush)                                       \
     X(PFNGLFINISHPROC, Finish)
 
 #define UPDRAFT_GL_DECLARE(type, name) inline type name = nullptr;

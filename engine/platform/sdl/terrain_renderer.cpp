@@ -51,8 +51,9 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(vColor, uFogColor, vFog), 1.0); }
 )";
 
-// Indices of one chunk: its grid of cells, then the skirt down from each edge.
-std::vector<uint16_t> chunkIndices() {
+// Indices of one chunk: its grid of cells, then the skirts down from the edges in `skirts`
+// (bit k for edge k: rows 0 and n, columns 0 and n).
+std::vector<uint16_t> chunkIndices(int skirts) {
     const int n = TerrainRenderer::kChunkCells;
     std::vector<uint16_t> out;
     auto grid = [](int c, int r) { return static_cast<uint16_t>(r * kSide + c); };
@@ -63,6 +64,7 @@ std::vector<uint16_t> chunkIndices() {
             out.insert(out.end(), {grid(c, r), grid(c + 1, r + 1), grid(c, r + 1)});
         }
     for (int edge = 0; edge < 4; ++edge) {
+        if (!(skirts & (1 << edge))) continue;
         auto top = [&](int i) {
             switch (edge) {
                 case 0:
@@ -98,6 +100,10 @@ std::vector<uint16_t> chunkIndices() {
     return out;
 }
 
+// Chunks handed to the driver between flushes, so its raster threads start on the first ones
+// while later ones are still being sent.
+constexpr int kChunksPerFlush = 4;
+
 }  // namespace
 
 TerrainRenderer::~TerrainRenderer() {
@@ -113,8 +119,14 @@ bool TerrainRenderer::init() {
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");
     heightRangeUniform_ = gl::GetUniformLocation(program_, "uHeightRange");
-    std::vector<uint16_t> indices = chunkIndices();
-    indexCount_ = static_cast<GLsizei>(indices.size());
+    // One index list per set of skirted edges, all in one buffer.
+    std::vector<uint16_t> indices;
+    for (int skirts = 0; skirts < 16; ++skirts) {
+        std::vector<uint16_t> part = chunkIndices(skirts);
+        indexFirst_[skirts] = static_cast<GLsizei>(indices.size());
+        indexCount_[skirts] = static_cast<GLsizei>(part.size());
+        indices.insert(indices.end(), part.begin(), part.end());
+    }
     gl::GenBuffers(1, &indexBuffer_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
@@ -211,6 +223,8 @@ int TerrainRenderer::build(Field& field, int level, int column, int row, float p
 
     Chunk chunk;
     chunk.level = level;
+    chunk.column = column;
+    chunk.row = row;
     chunk.error = error;
     chunk.lo = lo;
     chunk.hi = hi;
@@ -251,7 +265,7 @@ void TerrainRenderer::select(const Field& field, int index, const SceneView& vie
     float spacing = static_cast<float>(1 << chunk.level) * field.cell;
     if (chunk.level == 0 ||
         (chunk.error <= kErrorPerDistance * dist && spacing <= kSpacingPerDistance * dist)) {
-        drawList_.push_back({dist, &chunk});
+        drawList_.push_back({dist, index});
         return;
     }
     for (int child : chunk.children)
@@ -287,19 +301,59 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     // Near chunks first, so the depth test rejects what they hide.
     std::sort(drawList_.begin(), drawList_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    drawnLevel_.assign(field.chunks.size(), -1);
+    for (const auto& [dist, index] : drawList_) drawnLevel_[index] = field.chunks[index].level;
 
     gl::UseProgram(program_);
     lighting_.apply(view);
     gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
     float range = std::max(field.highest - field.lowest, 1.0f);
     gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
-    for (const auto& [dist, chunk] : drawList_) {
-        gl::BindVertexArray(chunk->vao);
-        gl::DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+    int sent = 0;
+    for (const auto& [dist, index] : drawList_) {
+        const Chunk& chunk = field.chunks[index];
+        int skirts = skirtedEdges(field, chunk);
+        gl::BindVertexArray(chunk.vao);
+        gl::DrawElements(GL_TRIANGLES, indexCount_[skirts], GL_UNSIGNED_SHORT,
+                         reinterpret_cast<void*>(indexFirst_[skirts] * sizeof(uint16_t)));
+        trianglesDrawn_ += indexCount_[skirts] / 3;
+        if (++sent % kChunksPerFlush == 0) gl::Flush();
     }
     gl::BindVertexArray(0);
     chunksDrawn_ += static_cast<int>(drawList_.size());
-    trianglesDrawn_ += static_cast<int>(drawList_.size()) * indexCount_ / 3;
+}
+
+// The drawn chunk that holds sample (column, row), found from the root down; -1 when none is.
+int TerrainRenderer::drawnAt(const Field& field, int column, int row) const {
+    int index = 0;
+    while (index >= 0) {
+        if (drawnLevel_[index] >= 0) return index;
+        const Chunk& c = field.chunks[index];
+        if (c.level == 0) return -1;
+        int half = kChunkCells << (c.level - 1);
+        int k = (column >= c.column + half ? 1 : 0) + (row >= c.row + half ? 2 : 0);
+        index = c.children[k];
+    }
+    return -1;
+}
+
+int TerrainRenderer::skirtedEdges(const Field& field, const Chunk& chunk) const {
+    // A seam can only open where the chunk beyond is drawn at another level, or where there is
+    // none (the field's border, or a chunk outside the view).
+    const int span = kChunkCells << chunk.level, mid = span / 2;
+    const int beyond[4][2] = {{chunk.column + mid, chunk.row - 1},
+                              {chunk.column + mid, chunk.row + span},
+                              {chunk.column - 1, chunk.row + mid},
+                              {chunk.column + span, chunk.row + mid}};
+    const Heightfield& h = *field.heights;
+    int skirts = 0;
+    for (int edge = 0; edge < 4; ++edge) {
+        auto [c, r] = beyond[edge];
+        bool inside = c >= 0 && r >= 0 && c < h.columns - 1 && r < h.rows - 1;
+        int other = inside ? drawnAt(field, c, r) : -1;
+        if (other < 0 || field.chunks[other].level != chunk.level) skirts |= 1 << edge;
+    }
+    return skirts;
 }
 
 }  // namespace updraft::render

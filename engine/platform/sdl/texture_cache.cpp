@@ -22,7 +22,9 @@ GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
         gl::GenerateMipmap(GL_TEXTURE_2D);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One level, not a blend of two: screen art is drawn at about half its size, where
+        // the nearest level is the right one, and each pixel costs half as much.
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
