@@ -103,7 +103,7 @@ void Engine::requestSceneLoad(std::string_view name) {
 }
 
 bool Engine::commitScene(std::string name, std::vector<std::unique_ptr<SceneObject>> staged) {
-    (void)settings_.save();
+    settings_.saveSoon();
     for (EngineSystem* s : systems_) s->sceneUnloading(*this);
     for (const auto& o : objects_)
         if (!o->persistent_) o->destroying_ = true;
@@ -238,7 +238,7 @@ void Engine::setTimeScale(float scale) {
     bool pausing = scale == 0 && timeScale_ != 0;
     timeScale_ = scale < 0 ? 0 : scale;
     // Stopping time is where a phone game may be left for good: keep what the player did.
-    if (pausing) (void)settings_.save();
+    if (pausing) settings_.saveSoon();
 }
 
 // --- Timed tasks and calls ---

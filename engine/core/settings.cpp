@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -17,10 +20,41 @@ namespace updraft {
 
 namespace fs = std::filesystem;
 
+// The background writer: one thread, one pending text (a newer one replaces it unwritten).
+struct Settings::Writer {
+    std::mutex fileMutex;  // held while the file is written; guards `written`
+    uint64_t written = 0;  // sequence of the text on disk
+    std::mutex mutex;      // guards the fields below
+    std::condition_variable wake;
+    std::string pending;
+    uint64_t pendingSequence = 0;
+    bool stop = false;
+    std::atomic<bool> failed{false};
+    std::thread thread;
+};
+
+Settings::Settings() = default;
+
 Settings::Settings(std::string dir) : path_((fs::path(dir) / "settings.json").string()) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     load();
+}
+
+Settings::~Settings() {
+    if (writer_) {
+        {
+            std::lock_guard lock(writer_->mutex);
+            writer_->stop = true;
+        }
+        writer_->wake.notify_one();
+        writer_->thread.join();  // it writes what is pending first
+    }
+    (void)save();
+}
+
+void Settings::markReadout(std::string_view key) {
+    readouts_.emplace(std::string(key), true);
 }
 
 int Settings::getInt(std::string_view key) const {
@@ -47,6 +81,7 @@ void Settings::set(std::string_view key, Value v) {
     if (it == values_.end()) {
         values_.emplace(std::string(key), v);
         dirty_ = true;
+        if (!readouts_.contains(key)) due_ = true;
         return;
     }
     Value& cur = it->second;
@@ -56,6 +91,7 @@ void Settings::set(std::string_view key, Value v) {
     if (same) return;
     cur = v;
     dirty_ = true;
+    if (!readouts_.contains(key)) due_ = true;
 }
 
 namespace {
@@ -116,8 +152,7 @@ void Settings::load() {
     values_ = std::move(loaded);
 }
 
-bool Settings::save() {
-    if (path_.empty() || !dirty_) return true;
+std::string Settings::text() const {
     nlohmann::json doc = {{"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()}};
     for (const auto& [k, v] : values_) {
         if (v.type == Type::Int) {
@@ -128,7 +163,15 @@ bool Settings::save() {
             doc["floats"][k] = 0.0f;  // JSON has no NaN or infinity
         }
     }
-    std::string text = doc.dump(1) + "\n";
+    return doc.dump(1) + "\n";
+}
+
+bool Settings::write(const std::string& text, uint64_t sequence) {
+    std::unique_lock<std::mutex> lock;
+    if (writer_) {
+        lock = std::unique_lock(writer_->fileMutex);
+        if (writer_->written >= sequence) return true;  // a newer text is on disk already
+    }
     std::string tmp = path_ + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
@@ -143,11 +186,7 @@ bool Settings::save() {
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tmp.c_str(), path_.c_str()) == 0;
     if (!ok) {
-        if (!failing_)
-            logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) +
-                    ")");
         ::unlink(tmp.c_str());
-        failing_ = true;
         return false;
     }
     // Make the rename itself durable.
@@ -157,15 +196,62 @@ bool Settings::save() {
         ::fsync(dfd);
         ::close(dfd);
     }
-    dirty_ = false;
+    if (writer_) writer_->written = sequence;
+    return true;
+}
+
+bool Settings::save() {
+    if (path_.empty() || !dirty_) return true;
+    bool ok = write(text(), ++sequence_);
+    if (!ok) {
+        if (!failing_)
+            logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) +
+                    ")");
+        failing_ = true;
+        return false;
+    }
+    dirty_ = due_ = false;
     failing_ = false;
     return true;
 }
 
+void Settings::saveSoon() {
+    if (path_.empty() || !dirty_) return;
+    if (!writer_) {
+        writer_ = std::make_unique<Writer>();
+        writer_->thread = std::thread([this] {
+            Writer& w = *writer_;
+            std::unique_lock lock(w.mutex);
+            for (;;) {
+                w.wake.wait(lock, [&] { return w.stop || !w.pending.empty(); });
+                if (w.pending.empty()) return;  // stopping with nothing left to write
+                std::string text = std::move(w.pending);
+                w.pending.clear();
+                uint64_t sequence = w.pendingSequence;
+                lock.unlock();
+                if (!write(text, sequence)) w.failed = true;
+                lock.lock();
+            }
+        });
+    }
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->pending = text();
+        writer_->pendingSequence = ++sequence_;
+    }
+    writer_->wake.notify_one();
+    dirty_ = due_ = false;
+}
+
 void Settings::saveIfDue(double realtimeSeconds) {
-    if (!dirty_ || realtimeSeconds - lastSave_ < 1.0) return;
+    if (writer_ && writer_->failed.exchange(false)) {
+        if (!failing_) logLine("Settings file " + path_ + " could not be written");
+        failing_ = true;
+        dirty_ = due_ = true;  // retried below, a second after the last try
+    }
+    if (!due_ || realtimeSeconds - lastSave_ < 1.0) return;
     lastSave_ = realtimeSeconds;
-    (void)save();  // a failure is logged and retried a second later
+    saveSoon();
 }
 
 }  // namespace updraft
