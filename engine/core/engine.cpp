@@ -187,15 +187,15 @@ void Engine::frame(const FrameInput& input, float realSeconds,
             physicsAccumulator_ = 0;
             break;
         }
-        forEachActive(&Component::onPhysicsStep);
+        forEachActive(Component::kStepPhysics, &Component::onPhysicsStep);
         for (EngineSystem* s : systems_) s->physicsStep(*this, kPhysicsStep);
         runPendingStarts();
     }
 
-    forEachActive(&Component::onFrame);
+    forEachActive(Component::kStepFrame, &Component::onFrame);
     runTasks();
     runCalls();
-    forEachActive(&Component::onAfterFrame);
+    forEachActive(Component::kStepAfterFrame, &Component::onAfterFrame);
     for (EngineSystem* s : systems_) s->guiPasses(*this);
     if (render) render();
 
@@ -211,7 +211,7 @@ void Engine::frame(const FrameInput& input, float realSeconds,
 }
 
 template <class Fn>
-void Engine::visitActive(Fn&& fn) {
+void Engine::visitActive(Component::Step idle, Fn&& fn) {
     // New objects made during the pass wait for the next frame; destroyed ones stay in place
     // until the end of the frame, so indices hold.
     size_t count = objects_.size();
@@ -221,17 +221,18 @@ void Engine::visitActive(Fn&& fn) {
         size_t n = o.components_.size();
         for (size_t k = 0; k < n && !o.destroying_; ++k) {
             Component& c = *o.components_[k];
-            if (c.started_) fn(c);
+            if (c.started_ && !(c.idleSteps_ & idle)) fn(c);
         }
     }
 }
 
-void Engine::forEachActive(void (Component::*step)()) {
-    visitActive([step](Component& c) { (c.*step)(); });
+void Engine::forEachActive(Component::Step idle, void (Component::*step)()) {
+    visitActive(idle, [step](Component& c) { (c.*step)(); });
 }
 
-void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
-    visitActive(fn);
+void Engine::forEachActiveComponent(Component::Step idle,
+                                    const std::function<void(Component&)>& fn) {
+    visitActive(idle, fn);
 }
 
 void Engine::setTimeScale(float scale) {

@@ -96,8 +96,9 @@ public:
     // --- Named messages and calls ---
     // Runs every handler named `name` on the object's components; unhandled is ignored.
     void send(SceneObject& object, std::string_view name, const MessageArg& arg = {});
-    // Calls `fn` for every component whose object is active, in scene order.
-    void forEachActiveComponent(const std::function<void(Component&)>& fn);
+    // Calls `fn` for every component whose object is active, in scene order, skipping those
+    // whose `step` is idle (see Component::Step).
+    void forEachActiveComponent(Component::Step step, const std::function<void(Component&)>& fn);
 
     // --- Services ---
     Settings& settings() { return settings_; }
@@ -139,9 +140,9 @@ private:
     void adopt(std::vector<std::unique_ptr<SceneObject>> staged);
     void runCreation(SceneObject& object);
     void runPendingStarts();
-    void forEachActive(void (Component::*step)());
+    void forEachActive(Component::Step idle, void (Component::*step)());
     template <class Fn>
-    void visitActive(Fn&& fn);
+    void visitActive(Component::Step idle, Fn&& fn);
     bool schedule(TaskEntry& entry);
     void runTasks();
     void runCalls();

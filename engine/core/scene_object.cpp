@@ -13,15 +13,31 @@ SceneObject::~SceneObject() {
     handles::release(handle_);
 }
 
+namespace {
+
+// Moves on whenever any object's active flag or parent changes: every cached answer of
+// activeInHierarchy is stale then. The frame loop asks it of every object several times a frame.
+uint32_t gHierarchyVersion = 1;
+
+}  // namespace
+
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    if (activeVersion_ != gHierarchyVersion) {
+        activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+        activeVersion_ = gHierarchyVersion;
+    }
+    return activeInHierarchy_;
+}
+
+void SceneObject::initActive(bool active) {
+    active_ = active;
+    ++gHierarchyVersion;
 }
 
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    ++gHierarchyVersion;
     engine_->activeChanged(*this);
 }
 
@@ -79,6 +95,7 @@ void SceneObject::setRotation(Quat world) {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     if (parent == parent_) return;
+    ++gHierarchyVersion;
     if (!keepWorldPose) {
         if (parent_) {
             auto& siblings = parent_->children_;

@@ -23,14 +23,13 @@ void GuiSystem::sceneUnloading(Engine&) {
 
 void GuiSystem::runPass(Engine& engine, GuiPass pass, const PointerEvent* event, DrawList* list) {
     gui_.beginPass(pass, event, engine.input().screenWidth, engine.input().screenHeight, list);
-    engine.forEachActiveComponent([this](Component& c) {
+    engine.forEachActiveComponent(Component::kStepGui, [this](Component& c) {
         gui_.beginComponent();
         c.onGui(gui_);
     });
     gui_.beginRetained();
-    engine.forEachActiveComponent([this](Component& c) {
-        if (auto* element = dynamic_cast<RetainedElement*>(&c)) element->drawRetained(gui_);
-    });
+    engine.forEachActiveComponent(Component::kStepRetainedGui,
+                                  [this](Component& c) { c.onRetainedGui(gui_); });
     gui_.endPass();
 }
 
