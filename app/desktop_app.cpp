@@ -52,7 +52,7 @@ int runDesktop(const CommandLine& cl) {
     DesktopWindow window;
     // Screenshot runs do not wait for the display and ignore focus, so they come out the same
     // however the desktop around them behaves; benchmark runs do not wait for it either.
-    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossIsBack = !screenshot}))
+    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossPauses = !screenshot}))
         return 1;
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
