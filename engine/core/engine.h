@@ -143,6 +143,7 @@ private:
     void forEachActive(Component::Step idle, void (Component::*step)());
     template <class Fn>
     void visitActive(Component::Step idle, Fn&& fn);
+    void refreshStepLists();
     bool schedule(TaskEntry& entry);
     void runTasks();
     void runCalls();
@@ -156,6 +157,12 @@ private:
     std::unordered_map<std::type_index, void*> services_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // The started components of active objects that may do something in each step (bit k of
+    // Component::Step), in scene order; rebuilt when the make-up of the scene changed.
+    static constexpr int kStepKinds = 5;
+    std::vector<Component*> stepLists_[kStepKinds];
+    uint32_t stepListsVersion_ = 0;
+    bool stepListsStale_ = false;  // a component turned out idle in a step
     std::vector<ObjectHandle> pendingStart_;
     std::vector<TaskEntry> tasks_;
     std::vector<CallEntry> calls_;

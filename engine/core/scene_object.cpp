@@ -6,20 +6,32 @@
 
 namespace updraft {
 
-SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), handle_(handles::acquire(this)) {}
-
-SceneObject::~SceneObject() {
-    handles::release(handle_);
-}
-
 namespace {
 
-// Moves on whenever any object's active flag or parent changes: every cached answer of
-// activeInHierarchy is stale then. The frame loop asks it of every object several times a frame.
+// Moves on whenever an object, a component, an active flag, a parent, a start or a destruction
+// changes the scene's make-up: cached answers of activeInHierarchy and the engine's lists of
+// components per step are stale then.
 uint32_t gHierarchyVersion = 1;
 
 }  // namespace
+
+uint32_t sceneStructureVersion() {
+    return gHierarchyVersion;
+}
+
+void sceneStructureChanged() {
+    ++gHierarchyVersion;
+}
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), handle_(handles::acquire(this)) {
+    sceneStructureChanged();
+}
+
+SceneObject::~SceneObject() {
+    handles::release(handle_);
+    sceneStructureChanged();
+}
 
 bool SceneObject::activeInHierarchy() const {
     if (activeVersion_ != gHierarchyVersion) {
@@ -125,6 +137,7 @@ Component& SceneObject::addComponent(const ComponentType& type) {
     c->object_ = this;
     c->type_ = &type;
     components_.push_back(std::move(c));
+    sceneStructureChanged();
     return *components_.back();
 }
 

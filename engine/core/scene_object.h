@@ -13,6 +13,11 @@ namespace updraft {
 
 class Engine;
 
+// For the engine's caches: a count that moves on whenever the make-up of any scene changes
+// (objects, components, active flags, parents, starts, destruction), and the call that moves it.
+uint32_t sceneStructureVersion();
+void sceneStructureChanged();
+
 class SceneObject {
 public:
     SceneObject(Engine& engine, std::string name);
