@@ -10,11 +10,14 @@ void GuiSystem::guiPasses(Engine& engine) {
     // A copy: a component's onGui may not touch the input, but the list must outlive the passes.
     const std::vector<PointerEvent> events = engine.input().pointer;
     for (const PointerEvent& e : events) runPass(engine, GuiPass::Event, &e, nullptr);
-    DrawList list;
+    // The two lists trade places each repaint, so their items' storage is reused.
+    DrawList& list = building_;
+    list.restart();
     list.scaleX = static_cast<float>(engine.input().screenWidth) / kCanvasWidth;
     list.scaleY = static_cast<float>(engine.input().screenHeight) / kCanvasHeight;
     runPass(engine, GuiPass::Repaint, nullptr, &list);
-    last_ = std::move(list);
+    list.finish();
+    std::swap(last_, building_);
 }
 
 void GuiSystem::sceneUnloading(Engine&) {
