@@ -22,6 +22,15 @@ namespace fs = std::filesystem;
 
 constexpr float kLongestFrame = 0.1f;  // seconds; a stall (dragging the window) counts as this
 
+// Taken while the program is loaded, before main: start-up is measured from here.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+long millisecondsSinceStart() {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - kProcessStart)
+                                 .count());
+}
+
 bool loadFirstScene(Engine& engine, const CommandLine& cl) {
     std::string first = cl.scene.empty() ? "Menu" : cl.scene;
     if (engine.findSceneFile(first).empty()) {
@@ -57,12 +66,21 @@ int runDesktop(const CommandLine& cl) {
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
-    (void)audio.open();  // silent when it cannot: the game goes on
     DesktopDevice device(engine, window, &renderer, &audio);
     engine.provide<AudioOutput>(&audio);
     engine.provide<DeviceServices>(&device);
     engine.addSystem(device);
 
+    bool audioTried = false;
+    // The sound device opens once the first frame is up: opening it can take a tenth of a
+    // second, and the first picture matters more than the first note. Silent when it cannot.
+    auto openAudioOnce = [&] {
+        if (audio.isOpen() || audioTried) return;
+        audioTried = true;
+        logLine("first frame shown " + std::to_string(millisecondsSinceStart()) +
+                " ms after start");
+        (void)audio.open();
+    };
     auto render = [&] {
         renderer.render(engine, &session.gui().lastDrawList(), window.drawableWidth(),
                         window.drawableHeight());
@@ -74,6 +92,7 @@ int runDesktop(const CommandLine& cl) {
     if (!cl.script.empty()) {
         runner.setFrameHook(render, [&] {
             window.present();
+            openAudioOnce();
             (void)window.poll(0);  // keeps the window answering; the script owns the input
             audio.update();
         });
@@ -111,6 +130,7 @@ int runDesktop(const CommandLine& cl) {
                 logLine("wrote " + cl.screenshot);
             }
             window.present();
+            openAudioOnce();
         }
         return 0;
     }
@@ -124,6 +144,7 @@ int runDesktop(const CommandLine& cl) {
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
+        openAudioOnce();
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;

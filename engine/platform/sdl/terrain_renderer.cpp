@@ -153,8 +153,8 @@ void TerrainRenderer::releaseGone() {
     }
 }
 
-// Builds the chunk at `level` whose first sample is (column, row), and its children; returns its
-// index, or -1 when it lies off the field.
+// Builds the chunk at `level` whose first sample is (column, row); returns its index, or -1 when
+// it lies off the field. Its children are built when the view first needs them.
 int TerrainRenderer::build(Field& field, int level, int column, int row, float parentError) {
     const Heightfield& h = *field.heights;
     if (column >= h.columns - 1 || row >= h.rows - 1) return -1;
@@ -244,18 +244,21 @@ int TerrainRenderer::build(Field& field, int level, int column, int row, float p
 
     int index = static_cast<int>(field.chunks.size());
     field.chunks.push_back(chunk);
-    if (level > 0) {
-        int half = kChunkCells * step / 2;
-        for (int k = 0; k < 4; ++k) {
-            int child =
-                build(field, level - 1, column + (k % 2) * half, row + (k / 2) * half, error);
-            field.chunks[index].children[k] = child;
-        }
-    }
     return index;
 }
 
-void TerrainRenderer::select(const Field& field, int index, const SceneView& view) {
+void TerrainRenderer::buildChildren(Field& field, int index) {
+    Chunk c = field.chunks[index];  // a copy: building moves the chunks
+    int half = (kChunkCells << c.level) / 2;
+    for (int k = 0; k < 4; ++k) {
+        int child = build(field, c.level - 1, c.column + (k % 2) * half, c.row + (k / 2) * half,
+                          c.error);
+        field.chunks[index].children[k] = child;
+    }
+    field.chunks[index].childrenBuilt = true;
+}
+
+void TerrainRenderer::select(Field& field, int index, const SceneView& view) {
     const Chunk& chunk = field.chunks[index];
     if (!view.frustum.boxVisible(chunk.lo, chunk.hi)) return;
     Vec3 nearest{std::clamp(view.camera.x, chunk.lo.x, chunk.hi.x),
@@ -268,7 +271,10 @@ void TerrainRenderer::select(const Field& field, int index, const SceneView& vie
         drawList_.push_back({dist, index});
         return;
     }
-    for (int child : chunk.children)
+    if (!chunk.childrenBuilt) buildChildren(field, index);
+    const int children[4] = {field.chunks[index].children[0], field.chunks[index].children[1],
+                             field.chunks[index].children[2], field.chunks[index].children[3]};
+    for (int child : children)
         if (child >= 0) select(field, child, view);
 }
 
@@ -288,12 +294,12 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         int level = 0;
         while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
         build(field, level, 0, 0, -1);
-        logLine("renderer: terrain " + owner.get()->name() + " in " +
-                std::to_string(field.chunks.size()) + " chunks");
+        logLine("renderer: terrain " + owner.get()->name() + " in chunks of up to " +
+                std::to_string(level + 1) + " levels");
         fields_.push_back(std::move(field));
         it = fields_.end() - 1;
     }
-    const Field& field = *it;
+    Field& field = *it;
     if (field.chunks.empty()) return;
 
     drawList_.clear();

@@ -50,6 +50,7 @@ private:
         int level = 0;
         int column = 0, row = 0;  // its first sample
         int children[4] = {-1, -1, -1, -1};
+        bool childrenBuilt = false;  // chunks are built when the view first reaches them
     };
     struct Field {
         ObjectHandle owner;
@@ -59,7 +60,8 @@ private:
         float lowest = 0, highest = 1;
     };
     int build(Field& field, int level, int column, int row, float parentError);
-    void select(const Field& field, int index, const SceneView& view);
+    void buildChildren(Field& field, int index);
+    void select(Field& field, int index, const SceneView& view);
     int drawnAt(const Field& field, int column, int row) const;
     // The edges (bit k: see chunkIndices) that need a skirt this frame.
     int skirtedEdges(const Field& field, const Chunk& chunk) const;
