@@ -38,6 +38,7 @@ uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
+out vec4 vFogged;  // the colour with its fog, for meshes without a picture
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -47,6 +48,7 @@ void main() {
     vec3 normal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
     vColor = vec4(aColor.rgb * lightAt(normal), aColor.a);
     vFog = fogAt(world.xyz);
+    vFogged = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -68,12 +70,9 @@ void main() {
 // Meshes without a picture skip the texture fetch: on a software rasteriser it is a good part
 // of their cost per pixel.
 const char* kPlainMeshFragmentShader = R"(
-uniform vec3 uFogColor;
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
+in vec4 vFogged;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a); }
+void main() { fragColor = vFogged; }
 )";
 
 // Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
@@ -163,7 +162,7 @@ struct DesktopRenderer::Impl {
     void drawScene(Engine& engine, int width, int height);
     void drawBatches(const SceneView& view, const Batches& batches);
     void drawSky(const SceneView& view, const Environment& env, Quat rotation, float tanX,
-                 float tanY);
+                 float tanY, float farPlane, int width, int height);
 };
 
 DesktopRenderer::Impl::~Impl() {
@@ -299,9 +298,23 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& ba
 }
 
 void DesktopRenderer::Impl::drawSky(const SceneView& view, const Environment& env, Quat rotation,
-                                    float tanX, float tanY) {
+                                    float tanX, float tanY, float farPlane, int width,
+                                    int height) {
     // Each corner carries its view ray; the rays are linear across the screen.
     Vec3 f = rotation * Vec3::forward(), r = rotation * Vec3::right(), u = rotation * Vec3::up();
+    // Rows from the bottom whose every ray meets the terrain show no sky: they are left out.
+    // A row's rays run along a line, so its two ends tell for all of it.
+    constexpr int kRowStep = 8;
+    int skyFrom = 0;
+    for (int row = kRowStep; row <= height; row += kRowStep) {
+        float v = 2.0f * static_cast<float>(row) / static_cast<float>(height) - 1.0f;
+        Vec3 left = f + r * (-tanX) + u * (v * tanY), right = f + r * tanX + u * (v * tanY);
+        if (!terrain.surelyHits(view.camera, left, farPlane) ||
+            !terrain.surelyHits(view.camera, right, farPlane))
+            break;
+        skyFrom = row;
+    }
+    if (skyFrom >= height) return;
     float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
     float data[15];
     for (int i = 0; i < 3; ++i) {
@@ -324,7 +337,10 @@ void DesktopRenderer::Impl::drawSky(const SceneView& view, const Environment& en
     gl::BufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
     gl::DepthMask(GL_FALSE);
     gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, skyFrom, width, height - skyFrom);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
     gl::BindVertexArray(0);
@@ -438,7 +454,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     stats.drawCalls += terrain.chunksDrawn();
     stats.triangles += terrain.trianglesDrawn();
     drawBatches(view, farBatches);
-    drawSky(view, *env, rotation, tanY * aspect, tanY);
+    drawSky(view, *env, rotation, tanY * aspect, tanY, farPlane, width, height);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
 }

@@ -13,6 +13,7 @@ namespace updraft::gl {
     X(PFNGLGETSTRINGPROC, GetString)                               \
     X(PFNGLGETERRORPROC, GetError)                                 \
     X(PFNGLVIEWPORTPROC, Viewport)                                 \
+    X(PFNGLSCISSORPROC, Scissor)                                   \
     X(PFNGLCLEARCOLORPROC, ClearColor)                             \
     X(PFNGLCLEARPROC, Clear)                                       \
     X(PFNGLENABLEPROC, Enable)                                     \

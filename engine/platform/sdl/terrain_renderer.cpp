@@ -29,7 +29,6 @@ uniform mat4 uViewProjection;
 uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
 out vec3 vColor;
-out float vFog;
 void main() {
     vec3 n = normalize(aNormal);
     float height = clamp((aPosition.y - uHeightRange.x) * uHeightRange.y, 0.0, 1.0);
@@ -37,18 +36,16 @@ void main() {
     vec3 grass = uColor * mix(0.8, 1.2, height);
     vec3 rock = vec3(0.52, 0.49, 0.44);
     vec3 albedo = mix(grass, rock, smoothstep(0.8, 0.6, n.y) * 0.75);
-    vColor = albedo * lightAt(n);
-    vFog = fogAt(aPosition);
+    // Fog goes into the vertex colour: one varying less and no blend per pixel.
+    vColor = mix(albedo * lightAt(n), uFogColor, fogAt(aPosition));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(
-uniform vec3 uFogColor;
 in vec3 vColor;
-in float vFog;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(vColor, uFogColor, vFog), 1.0); }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // Indices of one chunk: its grid of cells, then the skirts down from the edges in `skirts`
@@ -291,6 +288,8 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
         field.lowest = h.origin.y + *lo;
         field.highest = h.origin.y + *hi;
+        field.lo = h.origin;
+        field.hi = {h.origin.x + (h.columns - 1) * h.cellX, 0, h.origin.z + (h.rows - 1) * h.cellZ};
         int level = 0;
         while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
         build(field, level, 0, 0, -1);
@@ -327,6 +326,19 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     }
     gl::BindVertexArray(0);
     chunksDrawn_ += static_cast<int>(drawList_.size());
+}
+
+bool TerrainRenderer::surelyHits(Vec3 eye, Vec3 ray, float reach) const {
+    for (const Field& f : fields_) {
+        if (f.chunks.empty() || ray.y >= 0 || eye.y <= f.lowest) continue;
+        // Where the ray gets down to the lowest ground it must have met the surface already.
+        float t = (f.lowest - eye.y) / ray.y;
+        Vec3 p = eye + ray * t;
+        if (t * length(ray) < reach && p.x >= f.lo.x && p.x <= f.hi.x && p.z >= f.lo.z &&
+            p.z <= f.hi.z)
+            return true;
+    }
+    return false;
 }
 
 // The drawn chunk that holds sample (column, row), found from the root down; -1 when none is.

@@ -37,6 +37,9 @@ public:
     void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view);
     // Frees the chunks of terrains whose objects are gone.
     void releaseGone();
+    // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
+    // reaches the height of the terrain's lowest point above its ground).
+    bool surelyHits(Vec3 eye, Vec3 ray, float reach) const;
 
     int chunksDrawn() const { return chunksDrawn_; }
     int trianglesDrawn() const { return trianglesDrawn_; }
@@ -58,6 +61,7 @@ private:
         std::vector<Chunk> chunks;  // [0] is the root
         float cell = 1;
         float lowest = 0, highest = 1;
+        Vec3 lo, hi;  // the ground's extent in world units
     };
     int build(Field& field, int level, int column, int row, float parentError);
     void buildChildren(Field& field, int index);
