@@ -13,6 +13,7 @@
 #include "engine/platform/sdl/gui_renderer.h"
 #include "engine/platform/sdl/primitive_mesh.h"
 #include "engine/platform/sdl/scene_view.h"
+#include "engine/platform/sdl/sky_renderer.h"
 #include "engine/platform/sdl/terrain_renderer.h"
 #include "engine/platform/sdl/text_cache.h"
 #include "engine/platform/sdl/texture_cache.h"
@@ -81,39 +82,6 @@ constexpr float kNearMeshes = 60.0f;
 // Round shapes whose outline covers fewer pixels than this (radius) get the coarse mesh.
 constexpr float kCoarseBelowPixels = 12.0f;
 
-// The sky: one triangle over the screen at the far depth, so only what nothing covers is shaded.
-const char* kSkyVertexShader = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec3 aRay;
-out vec3 vRay;
-void main() {
-    vRay = aRay;
-    gl_Position = vec4(aPosition, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragmentShader = R"(
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSunDirection;  // towards the sun
-uniform vec3 uSunColor;
-in vec3 vRay;
-out vec4 fragColor;
-void main() {
-    vec3 dir = normalize(vRay);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(max(dir.y, 0.0)));
-    // Powers by squaring: a soft glow (8th) and the disc (512th), cheap on any rasteriser.
-    float glow = max(dot(dir, uSunDirection), 0.0);
-    glow *= glow;
-    glow *= glow;
-    glow *= glow;
-    float disc = glow;
-    for (int i = 0; i < 6; ++i) disc *= disc;
-    sky += uSunColor * (disc * 0.8 + glow * 0.1);
-    fragColor = vec4(sky, 1.0);
-}
-)";
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
@@ -133,12 +101,12 @@ struct DesktopRenderer::Impl {
     TextCache text;
     GuiRenderer gui{textures, text};
     TerrainRenderer terrain;
+    SkyRenderer sky;
     RenderStats stats;
 
-    GLuint meshProgram = 0, plainMeshProgram = 0, skyProgram = 0;
+    GLuint meshProgram = 0, plainMeshProgram = 0;
     LightingUniforms meshLighting, plainMeshLighting;
-    GLint skyTop = -1, skyHorizon = -1, sunDirection = -1, sunColor = -1;
-    GLuint skyVao = 0, skyVbo = 0, instanceVbo = 0;
+    GLuint instanceVbo = 0;
     std::map<std::string, GpuMesh> meshes;
     // Visible instances of this frame by mesh and texture, near ones and the rest; kept between
     // frames for capacity.
@@ -161,8 +129,7 @@ struct DesktopRenderer::Impl {
     const GpuMesh* mesh(const MeshRenderer& renderer, bool coarse, std::string& key);
     void drawScene(Engine& engine, int width, int height);
     void drawBatches(const SceneView& view, const Batches& batches);
-    void drawSky(const SceneView& view, const Environment& env, Quat rotation, float tanX,
-                 float tanY, float farPlane, int width, int height);
+    int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
 };
 
 DesktopRenderer::Impl::~Impl() {
@@ -172,41 +139,23 @@ DesktopRenderer::Impl::~Impl() {
         gl::DeleteBuffers(1, &m.ibo);
     }
     if (instanceVbo) gl::DeleteBuffers(1, &instanceVbo);
-    if (skyVbo) gl::DeleteBuffers(1, &skyVbo);
-    if (skyVao) gl::DeleteVertexArrays(1, &skyVao);
     if (meshProgram) gl::DeleteProgram(meshProgram);
     if (plainMeshProgram) gl::DeleteProgram(plainMeshProgram);
-    if (skyProgram) gl::DeleteProgram(skyProgram);
 }
 
 bool DesktopRenderer::Impl::init() {
     textures.init();
-    if (!gui.init() || !terrain.init()) return false;
+    if (!gui.init() || !terrain.init() || !sky.init()) return false;
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
     meshProgram = gl::buildProgram("mesh", meshVertex.c_str(), kMeshFragmentShader);
     plainMeshProgram =
         gl::buildProgram("plain mesh", meshVertex.c_str(), kPlainMeshFragmentShader);
-    skyProgram = gl::buildProgram("sky", kSkyVertexShader, kSkyFragmentShader);
-    if (!meshProgram || !plainMeshProgram || !skyProgram) return false;
+    if (!meshProgram || !plainMeshProgram) return false;
     meshLighting.locate(meshProgram);
     plainMeshLighting.locate(plainMeshProgram);
     gl::UseProgram(meshProgram);
     gl::Uniform1i(gl::GetUniformLocation(meshProgram, "uTexture"), 0);
-    skyTop = gl::GetUniformLocation(skyProgram, "uSkyTop");
-    skyHorizon = gl::GetUniformLocation(skyProgram, "uSkyHorizon");
-    sunDirection = gl::GetUniformLocation(skyProgram, "uSunDirection");
-    sunColor = gl::GetUniformLocation(skyProgram, "uSunColor");
     gl::GenBuffers(1, &instanceVbo);
-    gl::GenVertexArrays(1, &skyVao);
-    gl::BindVertexArray(skyVao);
-    gl::GenBuffers(1, &skyVbo);
-    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                            reinterpret_cast<void*>(2 * sizeof(float)));
-    gl::BindVertexArray(0);
     return true;
 }
 
@@ -297,54 +246,22 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& ba
     gl::BindVertexArray(0);
 }
 
-void DesktopRenderer::Impl::drawSky(const SceneView& view, const Environment& env, Quat rotation,
-                                    float tanX, float tanY, float farPlane, int width,
-                                    int height) {
-    // Each corner carries its view ray; the rays are linear across the screen.
-    Vec3 f = rotation * Vec3::forward(), r = rotation * Vec3::right(), u = rotation * Vec3::up();
-    // Rows from the bottom whose every ray meets the terrain show no sky: they are left out.
-    // A row's rays run along a line, so its two ends tell for all of it.
+// The first row from the bottom that may show sky: below it every ray meets the terrain. A
+// row's rays run along a line, so its two ends tell for all of it.
+int DesktopRenderer::Impl::skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane,
+                                      int height) const {
     constexpr int kRowStep = 8;
-    int skyFrom = 0;
+    int from = 0;
     for (int row = kRowStep; row <= height; row += kRowStep) {
         float v = 2.0f * static_cast<float>(row) / static_cast<float>(height) - 1.0f;
-        Vec3 left = f + r * (-tanX) + u * (v * tanY), right = f + r * tanX + u * (v * tanY);
+        Vec3 left = rays.forward - rays.right + rays.up * v;
+        Vec3 right = rays.forward + rays.right + rays.up * v;
         if (!terrain.surelyHits(view.camera, left, farPlane) ||
             !terrain.surelyHits(view.camera, right, farPlane))
             break;
-        skyFrom = row;
+        from = row;
     }
-    if (skyFrom >= height) return;
-    float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
-    float data[15];
-    for (int i = 0; i < 3; ++i) {
-        Vec3 ray = f + r * (corners[i][0] * tanX) + u * (corners[i][1] * tanY);
-        float* v = data + i * 5;
-        v[0] = corners[i][0];
-        v[1] = corners[i][1];
-        v[2] = ray.x;
-        v[3] = ray.y;
-        v[4] = ray.z;
-    }
-    gl::UseProgram(skyProgram);
-    gl::Uniform3f(skyTop, env.skyTop.x, env.skyTop.y, env.skyTop.z);
-    gl::Uniform3f(skyHorizon, env.skyHorizon.x, env.skyHorizon.y, env.skyHorizon.z);
-    gl::Uniform3f(sunDirection, -view.lightDirection.x, -view.lightDirection.y,
-                  -view.lightDirection.z);
-    gl::Uniform3f(sunColor, env.lightColor.x, env.lightColor.y, env.lightColor.z);
-    gl::BindVertexArray(skyVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
-    gl::DepthMask(GL_FALSE);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(0, skyFrom, width, height - skyFrom);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::DepthMask(GL_TRUE);
-    gl::DepthFunc(GL_LESS);
-    gl::BindVertexArray(0);
-    ++stats.drawCalls;
+    return from;
 }
 
 void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
@@ -454,7 +371,11 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     stats.drawCalls += terrain.chunksDrawn();
     stats.triangles += terrain.trianglesDrawn();
     drawBatches(view, farBatches);
-    drawSky(view, *env, rotation, tanY * aspect, tanY, farPlane, width, height);
+    ViewRays rays{view.cameraForward, rotation * Vec3::right() * (tanY * aspect),
+                  rotation * Vec3::up() * tanY};
+    sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
+             static_cast<float>(engine.realtime()));
+    stats.drawCalls += sky.drawCalls();
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
 }
