@@ -29,13 +29,29 @@ uniform mat4 uViewProjection;
 uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
 out vec3 vColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     vec3 n = normalize(aNormal);
-    float height = clamp((aPosition.y - uHeightRange.x) * uHeightRange.y, 0.0, 1.0);
-    // Lush valleys, paler tops, bare rock on steep slopes.
-    vec3 grass = uColor * mix(0.8, 1.2, height);
-    vec3 rock = vec3(0.52, 0.49, 0.44);
-    vec3 albedo = mix(grass, rock, smoothstep(0.8, 0.6, n.y) * 0.75);
+    float above = aPosition.y - uHeightRange.x;  // world units over the lowest ground
+    // Worked out per vertex, so it costs nothing per pixel: patches of lush and dry grass, a
+    // speckle that keeps the ground from reading as plastic, sand in the lowest hollows, paler
+    // grass up the hills and rock on steep slopes.
+    float patches = noise(aPosition.xz * 0.02) * 0.7 + noise(aPosition.xz * 0.09) * 0.3;
+    float speckle = noise(aPosition.xz * 0.45);
+    vec3 lush = uColor * (0.82 + 0.3 * patches);
+    vec3 dry = vec3(0.6, 0.6, 0.34);
+    vec3 albedo = mix(lush, dry, smoothstep(0.55, 0.85, patches) * 0.5 +
+                                     smoothstep(20.0, 70.0, above) * 0.45);
+    albedo *= 0.9 + 0.2 * speckle;
+    albedo = mix(albedo, vec3(0.8, 0.74, 0.55), smoothstep(1.5, 0.3, above) * 0.7);
+    vec3 rock = vec3(0.5, 0.47, 0.43) * (0.85 + 0.3 * speckle);
+    albedo = mix(albedo, rock, smoothstep(0.86, 0.62, n.y));
     // Fog goes into the vertex colour: one varying less and no blend per pixel.
     vColor = mix(albedo * lightAt(n), uFogColor, fogAt(aPosition));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
