@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "game/atmosphere/atmosphere_zone.h"
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
@@ -16,6 +17,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
+    registry.add<AtmosphereZone>("AtmosphereZone");
 }
 
 }  // namespace updraft

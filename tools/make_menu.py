@@ -21,6 +21,8 @@ def display_glider(position, euler):
     g.pop("tag", None)  # not the player's glider
     g["components"] = [c for c in g["components"] if c["type"] not in FLYING]
     g["children"] = [c for c in g["children"] if c["name"] != "wreck"]
+    for c in g["children"]:
+        c["children"] = [k for k in c.get("children", []) if k["name"] != "Player"]
     g["position"] = list(position)
     g["euler"] = list(euler)
     return g

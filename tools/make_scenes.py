@@ -83,6 +83,9 @@ def glider():
             components=[mesh("cylinder", FRAME_GREY)]),
         obj("bar", (0, -0.33, 0.05), euler=(0, 0, 90), scale=(0.03, 0.62, 0.03),
             components=[mesh("cylinder", FRAME_GREY)]),
+        # What atmosphere zones look for, at the glider's centre (the glider's own children
+        # are a fixed list).
+        obj("Player", (0, 0.3, 0.05)),
     ])
     pilot = obj("pilot", (0, -0.55, -0.15), euler=(90, 0, 0), scale=(0.2, 0.27, 0.2),
                 tag="Survivor", components=[mesh("capsule", PILOT_BLUE),
@@ -214,6 +217,12 @@ def environment(fog_end):
         "fogStart": 250, "fogEnd": fog_end}])
 
 
+def atmosphere_zone(name, position, size, **dark):
+    """A trigger zone that darkens the sky and light (and the fog) while the glider is in it."""
+    return obj(name, position, components=[box_collider(size, trigger=True),
+                                           {"type": "AtmosphereZone", **dark}])
+
+
 def ring_controller():
     return obj("RingController", components=[
         {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
@@ -255,6 +264,12 @@ def gameplay():
             continue  # the courses' air and ground
         trees.append(tree(f"tree {i}", x, ground, z, rnd))
     objects.append(obj("trees", children=trees))
+    # A storm over the middle of the course: dim light and close grey fog.
+    objects.append(atmosphere_zone("storm zone", (60, 60, 95), (110, 120, 100), useFog=True,
+                                   darkSkyTop=[0.3, 0.33, 0.4], darkSkyHorizon=[0.5, 0.53, 0.58],
+                                   darkLight=[0.42, 0.42, 0.48], darkAmbient=[0.28, 0.3, 0.36],
+                                   darkFogColor=[0.5, 0.53, 0.58], darkFogStart=40,
+                                   darkFogEnd=420))
     return {"objects": objects}
 
 
@@ -344,6 +359,10 @@ def city():
                                  components=[mesh("box", (shade, shade * 0.97, shade * 0.92)),
                                              box_collider()]))
     objects.append(obj("city blocks", children=buildings))
+    # The first stage's glide runs down a street canyon, in the shade of the blocks.
+    objects.append(atmosphere_zone("street canyon zone", (630, 320, 567), (170, 140, 90),
+                                   darkSkyTop=[0.36, 0.47, 0.66], darkLight=[0.5, 0.5, 0.56],
+                                   darkAmbient=[0.3, 0.32, 0.4]))
     return {"objects": objects}
 
 
