@@ -285,6 +285,11 @@ def heading(deg):
     return math.sin(r), math.cos(r)
 
 
+# Wall colours of the city blocks: stone, brick, sand, concrete, glass blue.
+FACADES = [(0.78, 0.74, 0.66), (0.66, 0.4, 0.32), (0.85, 0.78, 0.6), (0.62, 0.63, 0.64),
+           (0.5, 0.6, 0.72), (0.9, 0.88, 0.84)]
+
+
 def city():
     rnd = random.Random(23)
     stage_targets = []
@@ -352,11 +357,13 @@ def city():
             if near_corridor(x, z, 28 + max(w, d) / 2):
                 continue
             h = rnd.choice([rnd.uniform(12, 30), rnd.uniform(25, 60), rnd.uniform(40, 85)])
-            shade = rnd.uniform(0.5, 0.8)
+            base = rnd.choice(FACADES)
+            shade = rnd.uniform(0.88, 1.08)
             n += 1
             buildings.append(obj(f"building {n}", (x, CITY_GROUND + h / 2 - 1, z),
                                  scale=(w, h + 2, d),
-                                 components=[mesh("box", (shade, shade * 0.97, shade * 0.92)),
+                                 components=[mesh("building", [min(1, c * shade) for c in base],
+                                                  floors=max(2, round((h + 2) / 4.2))),
                                              box_collider()]))
     objects.append(obj("city blocks", children=buildings))
     # The first stage's glide runs down a street canyon, in the shade of the blocks.

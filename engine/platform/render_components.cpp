@@ -8,7 +8,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("texture", &MeshRenderer::texture)
         .field("enabled", &MeshRenderer::enabled)
         .field("radius", &MeshRenderer::radius)
-        .field("thickness", &MeshRenderer::thickness);
+        .field("thickness", &MeshRenderer::thickness)
+        .field("floors", &MeshRenderer::floors);
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {

@@ -47,7 +47,8 @@ void main() {
     vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
                        dot(aModel2.xyz, aModel2.xyz));
     vec3 normal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
-    vColor = vec4(aColor.rgb * lightAt(normal), aColor.a);
+    // A normal shorter than 1 marks a darker inlay (a building's windows).
+    vColor = vec4(aColor.rgb * length(aNormal) * lightAt(normal), aColor.a);
     vFog = fogAt(world.xyz);
     vFogged = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
     vUv = aUv;
@@ -166,11 +167,14 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool co
         char shape[64];
         std::snprintf(shape, sizeof shape, "torus %g %g", renderer.radius, renderer.thickness);
         key = shape;
+    } else if (renderer.mesh == "building") {
+        key = "building " + std::to_string(renderer.floors);
     }
     if (coarse) key += " coarse";
     if (auto it = meshes.find(key); it != meshes.end()) return &it->second;
     MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness,
-                                   coarse ? kCoarseRoundSegments : kRoundSegments);
+                                   coarse ? kCoarseRoundSegments : kRoundSegments,
+                                   renderer.floors);
     if (data.indices.empty()) {
         if (!unknownMeshes[renderer.mesh]) {
             unknownMeshes[renderer.mesh] = true;

@@ -85,6 +85,29 @@ MeshData box() {
     return std::move(b.data);
 }
 
+// The box with a band of windows per floor around its four sides, just proud of the walls.
+MeshData building(int floors) {
+    Builder b;
+    b.data = box();
+    floors = std::clamp(floors, 1, 40);
+    constexpr float kWindowTint = 0.38f;  // the windows' share of the wall colour
+    const Vec3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (Vec3 n : sides) {
+        Vec3 across{n.z, 0, -n.x};
+        Vec3 tinted = n * kWindowTint;
+        for (int f = 0; f < floors; ++f) {
+            float lo = -0.5f + (f + 0.3f) / floors, hi = -0.5f + (f + 0.78f) / floors;
+            Vec3 c = n * 0.508f;  // far enough out for the depth test at a distance
+            uint16_t a = b.vertex(c - across * 0.42f + Vec3{0, lo, 0}, tinted, 0, 0);
+            uint16_t d = b.vertex(c + across * 0.42f + Vec3{0, lo, 0}, tinted, 1, 0);
+            uint16_t e = b.vertex(c + across * 0.42f + Vec3{0, hi, 0}, tinted, 1, 1);
+            uint16_t g = b.vertex(c - across * 0.42f + Vec3{0, hi, 0}, tinted, 0, 1);
+            b.quad(a, d, e, g);
+        }
+    }
+    return std::move(b.data);
+}
+
 MeshData cylinder(int segments) {
     Builder b;
     b.grid(segments, 1, [](float u, float v) {
@@ -168,8 +191,10 @@ bool isRound(const std::string& kind) {
     return kind == "cylinder" || kind == "sphere" || kind == "capsule" || kind == "cone";
 }
 
-MeshData buildPrimitive(const std::string& kind, float radius, float thickness, int segments) {
+MeshData buildPrimitive(const std::string& kind, float radius, float thickness, int segments,
+                        int floors) {
     if (kind == "box") return box();
+    if (kind == "building") return building(floors);
     if (kind == "cylinder") return cylinder(segments);
     if (kind == "cone") return cone(segments);
     if (kind == "sphere") return sphere(segments);
