@@ -1,7 +1,11 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
+
+#include "app/scenario_runner.h"
+#include "game/promo/promotion_server.h"
 
 namespace updraft {
 
@@ -19,11 +23,15 @@ const char* usageText() {
            "  --promo-url URL            promotion server base address\n"
            "  --scenes DIR               also look for scenes in DIR\n"
            "  --autopilot                let the autopilot fly\n"
-           "  --bench                    print frames per second after the script\n";
+           "  --bench                    print frames per second after the script\n"
+           "  --ad-fill MODE             how the simulated ad network answers requests:\n"
+           "                             all (default), none, after:SECONDS, fail:MESSAGE\n"
+           "  --video-ads ready|none     whether a simulated video ad is ready (default ready)\n";
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
+    bool framesGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string& out) {
@@ -51,10 +59,30 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(cl.logFile)) return std::nullopt;
         } else if (a == "--promo-url") {
             if (!value(cl.promoUrl)) return std::nullopt;
+            if (!isPromotionBaseUrl(cl.promoUrl)) {
+                error = "--promo-url needs an http:// or https:// address ending in /";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--ad-fill") {
+            if (!value(v)) return std::nullopt;
+            auto fill = AdFill::parse(v);
+            if (!fill) {
+                error =
+                    "--ad-fill needs all, none, after:SECONDS or fail:MESSAGE, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.adFill = *fill;
+        } else if (a == "--video-ads") {
+            if (!value(v)) return std::nullopt;
+            if (v != "ready" && v != "none") {
+                error = "--video-ads needs ready or none, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.videoAdsReady = v == "ready";
         } else if (a == "--scenes") {
             if (!value(v)) return std::nullopt;
             cl.sceneDirs.push_back(v);
@@ -68,8 +96,13 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
             if (a == "--seed") {
                 cl.seed = n;
+            } else if (n > static_cast<uint64_t>(kMaxScriptFrames)) {
+                error = "--frames needs at most " + std::to_string(kMaxScriptFrames) +
+                        " (a day of game time)";
+                return std::nullopt;
             } else {
                 cl.frames = static_cast<int>(n);
+                framesGiven = true;
             }
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
@@ -78,6 +111,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     }
     if (cl.headless && cl.script.empty()) {
         error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (framesGiven && cl.screenshot.empty()) {
+        error = "--frames needs --screenshot FILE.png";
         return std::nullopt;
     }
     if (!cl.screenshot.empty() && cl.frames <= 0) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/simulated_ad_network.h"
+
 namespace updraft {
 
 struct CommandLine {
@@ -20,6 +22,8 @@ struct CommandLine {
     std::vector<std::string> sceneDirs;  // --scenes DIR: more folders of scenes (tests)
     bool autopilot = false;              // --autopilot: the autopilot steers
     bool bench = false;                  // --bench: print frames per second after the script
+    AdFill adFill;                       // --ad-fill MODE: how the simulated ad network fills
+    bool videoAdsReady = true;           // --video-ads ready|none: the simulated video ads
     bool help = false;
 };
 

@@ -2,16 +2,19 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "app/frame_cap.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/ad_overlay.h"
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 namespace updraft {
@@ -40,16 +43,6 @@ bool loadFirstScene(Engine& engine, const CommandLine& cl) {
     return engine.loadScene(first);
 }
 
-int runScript(ScenarioRunner& runner, const std::string& script) {
-    if (script == "-") return runner.run(std::cin, "stdin");
-    std::ifstream file(script);
-    if (!file) {
-        std::cerr << "cannot read script " << script << std::endl;
-        return 2;
-    }
-    return runner.run(file, script);
-}
-
 }  // namespace
 
 int runDesktop(const CommandLine& cl) {
@@ -66,7 +59,9 @@ int runDesktop(const CommandLine& cl) {
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
-    DesktopDevice device(engine, window, &renderer, &audio);
+    keepLoadedLibrariesUntilExit();
+    renderer.setPictureStore(&session.pictures());
+    DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);
     engine.provide<DeviceServices>(&device);
     engine.addSystem(device);
@@ -82,8 +77,9 @@ int runDesktop(const CommandLine& cl) {
         (void)audio.open();
     };
     auto render = [&] {
-        renderer.render(engine, &session.gui().lastDrawList(), window.drawableWidth(),
-                        window.drawableHeight());
+        int w = window.drawableWidth(), h = window.drawableHeight();
+        renderer.render(engine, &session.gui().lastDrawList(), w, h);
+        renderer.renderOverlay(adOverlay(session.ads(), w, h), w, h);
     };
 
     // Scripted frames draw in the window too, at the runner's fixed pace.
@@ -97,7 +93,7 @@ int runDesktop(const CommandLine& cl) {
             audio.update();
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
-        if (int code = runScript(runner, cl.script); code != 0) return code;
+        if (int code = runner.runFile(cl.script); code != 0) return code;
         // A benchmark run ends with its script.
         if (cl.bench && !screenshot) {
             runner.printBench(std::cout);
@@ -116,10 +112,13 @@ int runDesktop(const CommandLine& cl) {
         if (autopilotOn) input.accelerometer = autopilot.tilt(engine);
     };
 
+    // Every way out (the game's quit, closing the window, SIGTERM, SIGINT) ends the loop
+    // and leaves through the settings save below.
     if (screenshot) {
-        for (int i = 0; i < cl.frames; ++i) {
+        for (int i = 0; i < cl.frames && !device.quitRequested(); ++i) {
             FrameInput input = window.poll(kHeadlessFrameSeconds);
             steer(input);
+            session.ads().beginFrame(input, kHeadlessFrameSeconds);
             bool last = i == cl.frames - 1;
             engine.frame(input, kHeadlessFrameSeconds, render);
             audio.update();
@@ -132,19 +131,23 @@ int runDesktop(const CommandLine& cl) {
             window.present();
             openAudioOnce();
         }
+        (void)session.settings().save();
         return 0;
     }
 
+    FrameCap cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
-    while (!window.closeRequested() && !device.quitRequested()) {
+    while (!device.quitRequested()) {
         FrameInput input = window.poll(seconds);
         steer(input);
-        if (window.closeRequested()) break;
+        if (device.quitRequested()) break;
+        session.ads().beginFrame(input, seconds);
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
         openAudioOnce();
+        cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;

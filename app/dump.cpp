@@ -3,14 +3,21 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/gui/gui_components.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/picture_store.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/platform/headless/headless_device.h"
 #include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/headless/recording_device.h"
+#include "engine/platform/http_client.h"
 #include "engine/platform/render_components.h"
+#include "engine/platform/simulated_ad_screen.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/ghost_glider.h"
+#include "game/promo/home_ads.h"
 #include "game/scene_names.h"
 
 namespace updraft {
@@ -95,6 +102,21 @@ Json cameraEntry(const Engine& engine) {
     return nullptr;
 }
 
+// The ghost of the level's best run, while one flies in sight.
+Json ghostEntry(const Engine& engine) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        const GhostGlider* g = o->getComponent<GhostGlider>();
+        if (!g || !g->flying() || !g->shown()) continue;
+        return {{"position", vec(o->position())},
+                {"euler", vec(o->euler())},
+                {"clock", g->clock()},
+                {"samples", g->path().size()},
+                {"score", g->path().score}};
+    }
+    return nullptr;
+}
+
 Json ringList(const std::vector<ObjectHandle>& rings) {
     Json list = Json::array();
     for (ObjectHandle h : rings) {
@@ -124,6 +146,91 @@ Json ringsEntry(const Engine& engine) {
     return nullptr;
 }
 
+// What the simulated ad networks show on the headless screen, and what was asked of them
+// since the last dump.
+Json adsEntry(SimulatedAdScreen& ads) {
+    SimulatedAdNetwork& network = ads.network();
+    auto layout = ads.layout(HeadlessDevice::kWidth, HeadlessDevice::kHeight);
+    Json banner = nullptr;
+    if (layout.banner) {
+        const ScreenRect& r = *layout.banner;
+        banner = {{"rect", Json::array({r.x, r.y, r.w, r.h})},
+                  {"smart", layout.smartBanner},
+                  {"position", layout.bannerOnTop ? "top" : "bottom"}};
+    }
+    using FullScreen = SimulatedAdScreen::FullScreen;
+    const char* fullScreen = layout.fullScreen == FullScreen::Interstitial ? "interstitial"
+                             : layout.fullScreen == FullScreen::Rewarded   ? "rewarded"
+                             : layout.fullScreen == FullScreen::Video      ? "video"
+                                                                           : nullptr;
+    Json loads = Json::array();
+    for (const SimulatedAdNetwork::Load& l : network.takeLoads()) {
+        Json options = Json::array();
+        for (const AdRequest::Option& o : l.request.options)
+            options.push_back(Json::array({o.name, o.value}));
+        loads.push_back({{"ad", adKindName(l.kind)}, {"unit", l.adUnitId}, {"options", options}});
+    }
+    Json events = network.takeEvents();
+    for (std::string& e : ads.video().takeEvents()) events.push_back(std::move(e));
+    const auto& appId = network.initializedWith();
+    return {{"initialized", appId ? Json(*appId) : Json(nullptr)},
+            {"pauseInBackground", network.pausesInBackground()},
+            {"banner", std::move(banner)},
+            {"bannerViews", network.bannerViews()},
+            {"fullScreen", fullScreen ? Json(fullScreen) : Json(nullptr)},
+            {"videoReady", ads.video().isReady()},
+            {"loads", std::move(loads)},
+            {"events", std::move(events)}};
+}
+
+template <class T>
+T* componentOf(ObjectHandle h) {
+    SceneObject* o = h.get();
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+bool shown(ObjectHandle h) {
+    SceneObject* o = h.get();
+    return o && o->activeInHierarchy();
+}
+
+// The house-ad controller: the panel, its labels, the loaded picture and the store link.
+Json houseAdEntry(const Engine& engine) {
+    const HomeAds* ads = HomeAds::instanceRef;
+    if (!ads) return nullptr;
+    const SceneObject* panel = ads->object().child(0);
+    const TextLabel* status = componentOf<TextLabel>(ads->AdsStatus);
+    const TextLabel* countdown = componentOf<TextLabel>(ads->TimerText);
+    const PictureElement* img = componentOf<PictureElement>(ads->AdsShowImg);
+    Json picture = nullptr;
+    if (img && !img->picture.empty()) {
+        const auto* store = engine.service<PictureStore>();
+        const Picture* p = store ? store->find(img->picture) : nullptr;
+        picture = {{"name", img->picture},
+                   {"size", p ? Json::array({p->width, p->height}) : Json(nullptr)}};
+    }
+    const auto* http = engine.service<HttpClient>();
+    const auto* pictures = engine.service<PictureStore>();
+    return {{"panel", panel && panel->activeInHierarchy()},
+            {"status", status ? Json(status->text) : Json(nullptr)},
+            {"storeLink", ads->storeLink},
+            {"countdown",
+             {{"shown", shown(ads->TimerText)},
+              {"text", countdown ? Json(countdown->text) : Json(nullptr)},
+              {"running", ads->isCampaignTimer},
+              {"left", ads->CampaignTimerLeft}}},
+            {"closeButton", shown(ads->CrossBtn)},
+            {"picture", std::move(picture)},
+            {"records", ads->myAds.size()},
+            {"show_ads", ads->show_ads},
+            {"priority_", ads->priority_},
+            {"isJesonLoad", ads->isJesonLoad},
+            {"isAdsLoad", ads->isAdsLoad},
+            {"isChecking", ads->isChecking},
+            {"downloads", http ? http->activeCount() : 0},
+            {"storedPictures", pictures ? pictures->size() : 0}};
+}
+
 }  // namespace
 
 Json dumpState(Engine& engine) {
@@ -145,6 +252,9 @@ Json dumpState(Engine& engine) {
     if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
     if (Json c = cameraEntry(engine); !c.is_null()) out["camera"] = std::move(c);
     if (Json r = ringsEntry(engine); !r.is_null()) out["rings"] = std::move(r);
+    if (auto* ads = engine.service<SimulatedAdScreen>()) out["ads"] = adsEntry(*ads);
+    if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
+    if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

@@ -56,6 +56,17 @@ GameSession::GameSession(const CommandLine& cl) : assetsDir_(resolveAssetsDir())
     engine_->provide<GuiSystem>(&gui_);
     engine_->addSystem(physics_);
     engine_->provide<PhysicsWorld>(&physics_);
+    adNetwork_.setFill(cl.adFill);
+    videoAds_.setReady(cl.videoAdsReady);
+    engine_->provide<AdNetwork>(&adNetwork_);
+    engine_->provide<VideoAds>(&videoAds_);
+    engine_->provide<SimulatedAdScreen>(&adScreen_);
+    engine_->addSystem(http_);
+    engine_->provide<HttpClient>(&http_);
+    engine_->provide<PictureStore>(&pictures_);
+    engine_->provide<PictureDecoder>(&pictureDecoder_);
+    promotionServer_.baseUrl = cl.promoUrl;
+    engine_->provide<PromotionServer>(&promotionServer_);
 }
 
 }  // namespace updraft

@@ -6,7 +6,12 @@
 #include "app/command_line.h"
 #include "engine/core/engine.h"
 #include "engine/gui/gui_system.h"
+#include "engine/gui/picture_store.h"
+#include "engine/net/curl_http_client.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/sdl/sdl_picture_decoder.h"
+#include "engine/platform/simulated_ad_screen.h"
+#include "game/promo/promotion_server.h"
 
 namespace updraft {
 
@@ -20,7 +25,12 @@ public:
     Settings& settings() { return *settings_; }
     GuiSystem& gui() { return gui_; }
     PhysicsWorld& physics() { return physics_; }
+    HttpClient& http() { return http_; }
+    PictureStore& pictures() { return pictures_; }
     const std::string& assetsDir() const { return assetsDir_; }
+    // The simulated ad networks and where their ads sit on the screen; the backend calls
+    // `ads().beginFrame` before every frame.
+    SimulatedAdScreen& ads() { return adScreen_; }
 
 private:
     std::string assetsDir_;
@@ -28,6 +38,14 @@ private:
     std::unique_ptr<Settings> settings_;
     GuiSystem gui_;  // declared before the engine, so it outlives the frame loop that calls it
     PhysicsWorld physics_;  // likewise; it also outlives every body and collider
+    CurlHttpClient http_;   // likewise; it outlives every download a timed task holds
+    PictureStore pictures_;
+    SdlPictureDecoder pictureDecoder_;
+    PromotionServer promotionServer_;
+    // Outlive the engine: the ad dispatcher lets go of its ads as it goes.
+    SimulatedAdNetwork adNetwork_;
+    SimulatedVideoAds videoAds_;
+    SimulatedAdScreen adScreen_{adNetwork_, videoAds_};
     std::unique_ptr<Engine> engine_;
 };
 

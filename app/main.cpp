@@ -1,5 +1,4 @@
 // updraft: a tilt-steered hang-gliding game. See README.md for the command line.
-#include <fstream>
 #include <iostream>
 
 #include "app/command_line.h"
@@ -21,22 +20,12 @@ int runHeadless(const CommandLine& cl) {
     session.engine().provide<AudioOutput>(&audio);
     session.engine().provide<RecordingAudioOutput>(&audio);
     // Links the game opens are recorded too.
-    RecordingDeviceServices device;
+    RecordingDeviceServices device(session.engine(), session.pictures());
     session.engine().provide<DeviceServices>(&device);
     session.engine().provide<RecordingDeviceServices>(&device);
     ScenarioRunner runner(session, std::cout);
     runner.setAutopilot(cl.autopilot);
-    int code;
-    if (cl.script == "-") {
-        code = runner.run(std::cin, "stdin");
-    } else {
-        std::ifstream file(cl.script);
-        if (!file) {
-            std::cerr << "cannot read script " << cl.script << std::endl;
-            return 2;
-        }
-        code = runner.run(file, cl.script);
-    }
+    int code = runner.runFile(cl.script);
     if (cl.bench) runner.printBench(std::cout);
     return code;
 }
@@ -47,7 +36,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto cl = parseCommandLine(argc, argv, error);
     if (!cl) {
-        std::cerr << "updraft: " << error << "\n" << usageText();
+        std::cerr << "updraft: " << error << " (--help lists the options)" << std::endl;
         return 2;
     }
     if (cl->help) {

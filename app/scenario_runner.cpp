@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/dump.h"
+#include "engine/platform/device.h"
+#include "engine/platform/http_client.h"
 #include "game/course/run_counters.h"
 
 namespace updraft {
+
+namespace {
+constexpr std::chrono::seconds kDownloadsWait{60};
+}  // namespace
 
 ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out)
     : session_(session), out_(out) {}
@@ -22,20 +32,42 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::string error;
         if (!command(line, error)) {
-            std::cerr << source << ":" << number << ": " << error << std::endl;
+            if (!error.empty()) std::cerr << source << ":" << number << ": " << error << std::endl;
             return 2;
         }
+        if (quitting()) break;  // the game left: the rest of the script has no game to drive
+    }
+    if (script.bad()) {
+        std::cerr << source << ": cannot be read" << std::endl;
+        return 2;
     }
     (void)session_.settings().save();
     return 0;
 }
 
+int ScenarioRunner::runFile(const std::string& path) {
+    if (path == "-") return run(std::cin, "stdin");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "updraft: the script " << path << " is a directory" << std::endl;
+        return 2;
+    }
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "updraft: cannot read the script " << path << std::endl;
+        return 2;
+    }
+    return run(file, path);
+}
+
 void ScenarioRunner::runFrames(long count, bool counted) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < count; ++i) {
+    for (long i = 0; i < count && !quitting(); ++i) {
         if (autopilotOn_) device_.setTilt(autopilot_.tilt(engine));
-        engine.frame(device_.takeFrameInput(), kHeadlessFrameSeconds, render_);
+        FrameInput input = device_.takeFrameInput();
+        session_.ads().beginFrame(input, kHeadlessFrameSeconds);
+        engine.frame(input, kHeadlessFrameSeconds, render_);
         if (afterFrame_) afterFrame_();
     }
     if (!counted) return;
@@ -49,6 +81,11 @@ void ScenarioRunner::printBench(std::ostream& out) const {
     double fps = static_cast<double>(framesRun_) / std::max(frameSeconds_, 1e-9);
     out << "{\"bench\":{\"frames\":" << framesRun_ << ",\"seconds\":" << frameSeconds_
         << ",\"fps\":" << fps << "}}" << std::endl;
+}
+
+bool ScenarioRunner::quitting() const {
+    const DeviceServices* device = session_.engine().service<DeviceServices>();
+    return device && device->quitRequested();
 }
 
 bool ScenarioRunner::command(const std::string& line, std::string& error) {
@@ -67,7 +104,8 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!noExtra()) return false;
         if (engine.findSceneFile(scene).empty())
             return error = "no scene named \"" + scene + "\"", false;
-        if (!engine.loadScene(scene)) return error = "scene \"" + scene + "\" did not load", false;
+        // The engine's one line already says which file, object and field.
+        if (!engine.loadScene(scene)) return error.clear(), false;
         // The first frame builds what the scene draws: not counted in --bench.
         runFrames(1, false);
         return true;
@@ -95,10 +133,13 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!(in >> name >> v)) return error = "counter needs a name and a value", false;
         if (!noExtra()) return false;
         for (const CounterRef& c : runCounterTable()) {
-            if (c.name == name) {
-                c.set(static_cast<int>(v));
-                return true;
-            }
+            if (c.name != name) continue;
+            if (c.asBool && v != 0 && v != 1)
+                return error = "counter " + name + " needs 0 or 1", false;
+            if (v < INT32_MIN || v > INT32_MAX)
+                return error = "counter " + name + " needs a whole 32-bit value", false;
+            c.set(static_cast<int>(v));
+            return true;
         }
         return error = "no run counter named \"" + name + "\"", false;
     }
@@ -111,12 +152,38 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
     }
     if (verb == "frames" || verb == "seconds") {
         double n;
-        if (!(in >> n) || n < 0) return error = verb + " needs a count of zero or more", false;
+        if (!(in >> n) || !(n >= 0)) return error = verb + " needs a count of zero or more", false;
         if (!noExtra()) return false;
-        long count = verb == "frames" ? static_cast<long>(n) : std::lround(n * 60.0);
-        if (verb == "frames" && n != std::floor(n))
-            return error = "frames needs a whole count", false;
-        runFrames(count);
+        // Checked before converting: a count past `long` has no value, and a huge one would
+        // run until killed.
+        if (verb == "frames") {
+            if (n != std::floor(n)) return error = "frames needs a whole count", false;
+            if (n > kMaxScriptFrames)
+                return error = "frames needs at most " + std::to_string(kMaxScriptFrames) +
+                               " (a day of game time)",
+                       false;
+            runFrames(static_cast<long>(n));
+        } else {
+            if (n > kMaxScriptSeconds)
+                return error = "seconds needs at most " +
+                               std::to_string(static_cast<long>(kMaxScriptSeconds)) + " (a day)",
+                       false;
+            runFrames(std::lround(n / kHeadlessFrameSeconds));
+        }
+        return true;
+    }
+    if (verb == "downloads") {
+        // Frames run faster than real time here, so a script waits for the network this way.
+        if (!noExtra()) return false;
+        auto* http = engine.service<HttpClient>();
+        auto start = std::chrono::steady_clock::now();
+        while (http && http->activeCount() > 0) {
+            if (std::chrono::steady_clock::now() - start > kDownloadsWait)
+                return error = "downloads still in flight after 60 s", false;
+            runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        runFrames(1);  // the tasks waiting for them take their step
         return true;
     }
     if (verb == "click") {
@@ -132,6 +199,11 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         device_.queueBack();
         return true;
     }
+    if (verb == "recentre") {
+        if (!noExtra()) return false;
+        device_.queueRecentre();
+        return true;
+    }
     if (verb == "autopilot") {
         std::string mode;
         if (!(in >> mode) || (mode != "on" && mode != "off"))
@@ -141,8 +213,25 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!autopilotOn_) device_.setTilt({});
         return true;
     }
+    if (verb == "ad-fill") {
+        std::string mode;
+        std::getline(in >> std::ws, mode);
+        auto fill = AdFill::parse(mode);
+        if (!fill) return error = "ad-fill needs all, none, after:SECONDS or fail:MESSAGE", false;
+        session_.ads().network().setFill(*fill);
+        return true;
+    }
+    if (verb == "video-ads") {
+        std::string mode;
+        if (!(in >> mode) || (mode != "ready" && mode != "none"))
+            return error = "video-ads needs ready or none", false;
+        if (!noExtra()) return false;
+        session_.ads().video().setReady(mode == "ready");
+        return true;
+    }
     if (verb == "dump") {
         if (!noExtra()) return false;
+        session_.ads().network().settle();  // the notifications of the last frame are logged
         out_ << dumpState(engine).dump() << std::endl;
         return true;
     }

@@ -2,8 +2,11 @@
 // The headless scenario runner: one command a line, `#` starts a comment.
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
 //   frames N | seconds S | click X Y | back | autopilot on|off | dump
-// Frames run at a fixed 60 a second. A failing command prints one line on stderr; the
-// runner then stops with exit code 2.
+//   ad-fill all|none|after:SECONDS|fail:MESSAGE | video-ads ready|none
+//   downloads: frames until no download is in flight (they run in real time)
+// Frames run at a fixed 60 a second. A failing command prints one line on stderr (a scene
+// that does not load: the engine's own line); the runner then stops with exit code 2. When
+// the game asks to leave, the runner stops after that frame with exit code 0.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -15,6 +18,9 @@
 namespace updraft {
 
 inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+// The most one `frames` or `seconds` command may ask for: a day of game time.
+inline constexpr double kMaxScriptSeconds = 24 * 60 * 60;
+inline constexpr long kMaxScriptFrames = 24 * 60 * 60 * 60;
 
 class ScenarioRunner {
 public:
@@ -22,6 +28,9 @@ public:
 
     // Runs every command of `script`; `source` names it in error lines. Returns the exit code.
     int run(std::istream& script, const std::string& source);
+    // Runs the script file at `path` ("-": standard input); one line and 2 when it cannot be
+    // read.
+    int runFile(const std::string& path);
     // Draws every frame through `render` (the engine's render step) and calls `afterFrame`
     // once each has run: the desktop backend shows scripted frames in its window this way.
     void setFrameHook(std::function<void()> render, std::function<void()> afterFrame) {
@@ -41,6 +50,7 @@ public:
 private:
     bool command(const std::string& line, std::string& error);
     void runFrames(long count, bool counted = true);
+    bool quitting() const;
 
     GameSession& session_;
     std::ostream& out_;

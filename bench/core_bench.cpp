@@ -1,7 +1,13 @@
-// Core costs: stored settings on the per-frame path, and the frame loop's own overhead.
+// Core costs: stored settings on the per-frame path, the frame loop's own overhead, and the
+// scene loader reading and building a level (its limits checked, its template copies made).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
+#include "app/game_session.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
+#include "engine/core/scene_loader.h"
 
 using namespace updraft;
 
@@ -47,5 +53,24 @@ void BM_FrameOf1000IdleObjects(benchmark::State& state) {
     state.counters["objects"] = 1000;
 }
 BENCHMARK(BM_FrameOf1000IdleObjects)->Unit(benchmark::kMicrosecond);
+
+// Reads, checks and builds a level scene without starting it: the loader's own cost.
+void BM_ReadAndBuildLevelScene(benchmark::State& state, const char* scene) {
+    namespace fs = std::filesystem;
+    CommandLine cl;
+    cl.dataDir = (fs::temp_directory_path() / "updraft-bench-data").string();
+    GameSession session(cl);
+    std::string file = session.engine().findSceneFile(scene);
+    for (auto _ : state) {
+        Json doc;
+        if (auto why = readJsonFile(file, doc)) return state.SkipWithError(why->c_str());
+        BuiltObjects built;
+        if (auto err = buildScene(session.engine(), doc, file, built))
+            return state.SkipWithError(err->c_str());
+        state.counters["objects"] = static_cast<double>(built.objects.size());
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadAndBuildLevelScene, City, "City")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAndBuildLevelScene, GamePlay, "GamePlay")->Unit(benchmark::kMillisecond);
 
 }  // namespace

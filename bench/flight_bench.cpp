@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "app/game_session.h"
+#include "engine/core/atomic_file.h"
 #include "game/course/ring.h"
 #include "game/flight/autopilot.h"
+#include "game/flight/flight_recorder.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/ghost_glider.h"
 
 namespace {
 
@@ -72,11 +76,13 @@ struct Level {
             session.engine().frame(in, 1.0f / 60.0f);
         }
     }
-    FlightScript* glider() {
+    template <class T>
+    T* find() {
         for (const auto& o : session.engine().objects())
-            if (auto* f = o->getComponent<FlightScript>()) return f;
+            if (auto* c = o->getComponent<T>()) return c;
         return nullptr;
     }
+    FlightScript* glider() { return find<FlightScript>(); }
     Autopilot autopilot;
 };
 
@@ -93,6 +99,45 @@ void BM_FlightControlPass(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(passes);
 }
 BENCHMARK(BM_FlightControlPass);
+
+// The ghost's two per-frame steps in steady flight: the recorder sampling the glider's path and
+// the ghost glider flying a recorded one. Neither may allocate while it flies.
+void BM_GhostRecordAndPlayback(benchmark::State& state) {
+    {
+        // A ghost of the course to fly: two minutes along a line.
+        GhostPath path;
+        path.startRecording(1);
+        for (int i = 0; i < 600; ++i) path.add({200.0f - static_cast<float>(i) * 0.3f, 60, 84}, {});
+        std::string folder = benchCommandLine().dataDir;
+        std::filesystem::create_directories(folder);
+        (void)writeFileAtomically(ghostFile(folder, 2, 2), path.encode());
+    }
+    Level level("GamePlay");
+    long allocations = 0, steps = 0;
+    auto* recorder = level.find<FlightRecorder>();
+    auto* ghost = level.find<GhostGlider>();
+    if (!recorder || !ghost || !ghost->flying()) {
+        state.SkipWithError("no recorder or no flying ghost in the level");
+        return;
+    }
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
+        recorder->onFrame();
+        ghost->onFrame();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        // Ten minutes of run clock fill the recording's room: start a new run before that.
+        if (++steps % 30000 == 0) {
+            state.PauseTiming();
+            level.start();
+            recorder = level.find<FlightRecorder>();
+            ghost = level.find<GhostGlider>();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max(steps, 1L));
+}
+BENCHMARK(BM_GhostRecordAndPlayback);
 
 // A steady flying frame, whole: input, physics, every component, the GUI passes. Allocations
 // are counted over the flying frames only (a restart loads a scene).

@@ -1,12 +1,20 @@
 #include "game/game_components.h"
 
+#include "game/ads/ads_calling_script.h"
 #include "game/atmosphere/atmosphere_zone.h"
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
+#include "game/flight/flight_recorder.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/ghost_glider.h"
 #include "game/flight/smooth_follow.h"
+#include "game/flight/vario_tone.h"
+#include "game/promo/home_ads.h"
+#include "game/screens/fps_readout.h"
+#include "game/screens/history_page.h"
 #include "game/screens/loading_animation.h"
 #include "game/screens/menu.h"
+#include "game/screens/options_page.h"
 
 namespace updraft {
 
@@ -18,6 +26,14 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<AtmosphereZone>("AtmosphereZone");
+    registry.add<HomeAds>("HomeAds");
+    registry.add<AdsCallingScript>("AdsCallingScript");
+    registry.add<FlightRecorder>("FlightRecorder");
+    registry.add<GhostGlider>("GhostGlider");
+    registry.add<VarioTone>("VarioTone");
+    registry.add<OptionsPage>("OptionsPage");
+    registry.add<HistoryPage>("HistoryPage");
+    registry.add<FpsReadout>("FpsReadout");
 }
 
 }  // namespace updraft

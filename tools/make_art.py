@@ -528,7 +528,38 @@ def help_page():
     pic.save("help_page.png")
 
 
+def house_ad_screens():
+    """The house-ad panel: a dimmed screen, a frame around the promoted game's picture
+    (1000 x 625 at (140, 50)), the countdown's badge and the close button beside its top right
+    corner, and the ribbon under the picture."""
+    pic = Picture(1280, 800, 0.5)
+    pic.shape(lambda x, y: -1, lambda x, y: NAVY, (0, 0, 1280, 800), alpha=0.85)
+    draw(pic, rounded(126, 36, 1028, 653, 20), ORANGE)
+    draw(pic, rounded(132, 42, 1016, 641, 16), NAVY)
+    pic.save("house_ad_backdrop.png")
+
+    pic = Picture(84, 84, 2)
+    draw(pic, circle(42, 45, 38), NAVY, 0.5)
+    draw(pic, circle(42, 42, 38), NAVY)
+    draw(pic, circle(42, 42, 33), vertical(SKY, DEEP, 9, 75))
+    pic.save("house_ad_badge.png")
+
+    def cross(p, cx, cy, s):
+        for sx in (-1, 1):
+            draw(p, segment(cx - 0.3 * s * sx, cy - 0.3 * s, cx + 0.3 * s * sx, cy + 0.3 * s,
+                            0.16 * s), WHITE)
+    button_pair("button_close", 84, 84, "", RED, icon=cross)
+
+    w, h = 420, 70
+    pic = Picture(w, h, 2)
+    draw(pic, rounded(0, 4, w, h - 4, 30), NAVY, 0.5)
+    draw(pic, rounded(0, 0, w, h - 4, 30), vertical(mix(ORANGE, WHITE, 0.25), darker(ORANGE), 0, h))
+    centred(pic, "TAP TO GET IT", w / 2, h / 2 - 2, 5)
+    pic.save("house_ad_ribbon.png")
+
+
 if __name__ == "__main__":
     ring_screens()
     menu_screens()
+    house_ad_screens()
     print("wrote the screen pictures to", OUT.relative_to(ROOT))

@@ -228,7 +228,40 @@ def ring_controller():
         {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
         {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"}
         | screen_styles.RING,
+        # After the course manager, so it draws over its pause screen.
+        {"type": "OptionsPage"} | screen_styles.PAUSE_OPTIONS,
     ])
+
+
+GHOST_WHITE = (0.85, 0.93, 1.0)
+
+
+def run_records():
+    """The run's recorder and the ghost of the level's best run: the glider's wing, frame and
+    pilot, pale and translucent, with no body, collider or tag."""
+    def ghostly(o):
+        o = dict(o)
+        o.pop("tag", None)
+        o["components"] = [c | {"color": list(GHOST_WHITE), "opacity": 0.45}
+                           for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        if not o["components"]:
+            o.pop("components")
+        if "children" in o:
+            o["children"] = [ghostly(c) for c in o["children"]]
+        return o
+    parts = [ghostly(c) for c in glider()["children"] if c["name"] != "wreck"]
+    return [obj("flight recorder", components=[{"type": "FlightRecorder"}]),
+            obj("ghost glider", components=[{"type": "GhostGlider"}], children=parts),
+            obj("vario", components=[{"type": "AudioSource", "loop": False},
+                                     {"type": "VarioTone"}]),
+            fps_readout()]
+
+
+def fps_readout():
+    """The frames-per-second readout of the options, on every scene."""
+    return obj("fps readout", components=[{"type": "FpsReadout", "style": {
+        "name": "fpsText", "font": "DejaVuSans", "fontSize": 18, "bold": True,
+        "color": [1, 1, 1, 0.85], "align": "MiddleRight"}}])
 
 
 def glider_copy(position, euler):
@@ -270,6 +303,7 @@ def gameplay():
                                    darkLight=[0.42, 0.42, 0.48], darkAmbient=[0.28, 0.3, 0.36],
                                    darkFogColor=[0.5, 0.53, 0.58], darkFogStart=40,
                                    darkFogEnd=420))
+    objects += run_records()
     return {"objects": objects}
 
 
@@ -370,6 +404,7 @@ def city():
     objects.append(atmosphere_zone("street canyon zone", (630, 320, 567), (170, 140, 90),
                                    darkSkyTop=[0.36, 0.47, 0.66], darkLight=[0.5, 0.5, 0.56],
                                    darkAmbient=[0.3, 0.32, 0.4]))
+    objects += run_records()
     return {"objects": objects}
 
 

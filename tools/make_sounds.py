@@ -57,6 +57,29 @@ def land():
     return out
 
 
+def chirp(f0, f1, seconds=0.09):
+    # A short sine sweep: the vario's beep, rising for climb and falling for sink.
+    n = int(seconds * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        f = f0 + (f1 - f0) * i / n
+        phase += 2 * math.pi * f / RATE
+        out.append(0.45 * math.sin(phase) * envelope(i, n, 0.004, 0.03))
+    return out
+
+
+def warning():
+    # Two harsh alternating tones: the pressure is near the glider's break limit.
+    n = int(0.2 * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        f = 1480 if i < n / 2 else 1110
+        s = 0.35 * (1 if math.sin(2 * math.pi * f * t) >= 0 else -1)
+        out.append(s * envelope(i, n, 0.003, 0.02))
+    return out
+
+
 def music(seconds=16.0, bpm=96):
     # A calm loop: pad chords under a plucked arpeggio, in C major; ends where it starts.
     chords = [(261.63, 329.63, 392.00), (220.00, 261.63, 329.63),
@@ -81,4 +104,7 @@ if __name__ == "__main__":
     write("land.wav", land())
     write("music.wav", music())
     write("menu_music.wav", music(seconds=12.0, bpm=80))
+    write("vario_up.wav", chirp(880, 1320))
+    write("vario_down.wav", chirp(520, 330, 0.16))
+    write("vario_warn.wav", warning())
     print("wrote", ", ".join(sorted(p.name for p in OUT.glob("*.wav"))))

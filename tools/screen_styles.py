@@ -77,3 +77,49 @@ MENU = {
     "mode2": button("mode2", "button_mode_landing"),
     "backBtn": button("backBtn", "button_back"),
 }
+
+PALE = [0.77, 0.89, 0.96, 1]
+
+
+# The pages beyond the menu's own screens: the options and the flight history.
+def page(open_rect, open_stem, title):
+    return {
+        "openRect": open_rect,
+        "openBtn": button(open_stem.replace("button_", "") + "Btn", open_stem),
+        "backdrop": "mode_backdrop.png",
+        "title": title,
+        "panel": "page_panel.png",
+        "backBtn": button("pageBackBtn", "button_back"),
+    }
+
+
+OPTION_ROWS = {
+    "rowText": label("rowText", 26, WHITE, "MiddleLeft"),
+    "valueText": label("valueText", 26, GOLD),
+    "hintText": label("hintText", 20, PALE, "MiddleRight"),
+    "row": "page_row.png",
+    "choiceBtn": button("choiceBtn", "button_choice") | {"fontSize": 22, "bold": True,
+                                                        "color": WHITE, "align": "MiddleCenter"},
+    "stepBtn": button("stepBtn", "button_step") | {"fontSize": 30, "bold": True,
+                                                    "color": WHITE, "align": "MiddleCenter"},
+    "recentreBtn": button("recentreBtn", "button_recentre") | {
+        "fontSize": 22, "bold": True, "color": WHITE, "align": "MiddleCenter"},
+}
+
+OPTIONS = page([39, 545, 77, 61], "button_options", "title_options.png") | OPTION_ROWS
+
+# Over the pause screen: in its top right corner, the paused run showing through.
+PAUSE_OPTIONS = page([1163, 120, 77, 61], "button_options", "title_options.png") | {
+    "backdrop": ""} | OPTION_ROWS
+
+HISTORY = page([1159, 545, 77, 61], "button_history", "title_history.png") | {
+    "tabBtn": button("tabBtn", "button_tab") | {"fontSize": 20, "bold": True, "color": WHITE,
+                                                 "align": "MiddleCenter"},
+    "tabBtnOn": button("tabBtnOn", "button_tab_on") | {"fontSize": 20, "bold": True,
+                                                        "color": WHITE, "align": "MiddleCenter"},
+    "headText": label("headText", 24, GOLD, "MiddleLeft"),
+    "entryText": label("entryText", 22, WHITE, "MiddleLeft"),
+    "dateText": label("dateText", 22, PALE, "MiddleRight"),
+    "hintText": label("hintText", 26, PALE),
+    "row": "page_row.png",
+}

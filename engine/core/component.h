@@ -59,6 +59,34 @@ public:
         return *this;
     }
 
+    // A number field (int, float or Vec3) whose scene values must lie within `range`.
+    template <class V>
+    TypeBuilder& field(std::string name, V T::*member, FieldRange range) {
+        field(std::move(name), member);
+        type_.fields.back().read = [member, range](Component& c, const Json& in, FieldContext& ctx,
+                                                   std::string& err) {
+            V v{};
+            if (!FieldCodec<V>::read(in, v, ctx, err)) return false;
+            if (!inRange(v, range)) return err = range.describe(), false;
+            static_cast<T&>(c).*member = v;
+            return true;
+        };
+        return *this;
+    }
+
+    // A list field whose scene values may hold at most `count.max` entries.
+    template <class V>
+    TypeBuilder& field(std::string name, std::vector<V> T::*member, FieldCount count) {
+        field(std::move(name), member);
+        type_.fields.back().read = [member, count](Component& c, const Json& in, FieldContext& ctx,
+                                                   std::string& err) {
+            if (in.is_array() && in.size() > count.max)
+                return err = "expected at most " + std::to_string(count.max) + " entries", false;
+            return FieldCodec<std::vector<V>>::read(in, static_cast<T&>(c).*member, ctx, err);
+        };
+        return *this;
+    }
+
     // Run state that `dump` shows but no scene file may set.
     template <class V>
     TypeBuilder& readout(std::string name, V T::*member) {

@@ -5,9 +5,8 @@
 #include <cassert>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 
@@ -34,20 +33,6 @@ std::string findJson(const std::vector<std::string>& dirs, std::string_view name
         }
     }
     return {};
-}
-
-bool readJsonFile(const std::string& path, Json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = "cannot be read", false;
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = std::string("is not valid JSON (") + e.what() + ")";
-        return false;
-    }
-    return true;
 }
 
 // Time comparisons forgive rounding, so a 0.3 s wait at 60 frames a second takes 18 frames.
@@ -86,9 +71,8 @@ bool Engine::loadScene(std::string_view name) {
         return false;
     }
     Json doc;
-    std::string error;
-    if (!readJsonFile(file, doc, error)) {
-        logLine("Scene \"" + file + "\" not loaded: the file " + error);
+    if (auto why = readJsonFile(file, doc)) {
+        logLine("Scene \"" + file + "\" not loaded: the file " + *why);
         return false;
     }
     BuiltObjects built;
@@ -179,6 +163,7 @@ void Engine::frame(const FrameInput& input, float realSeconds,
     deltaTime_ = realSeconds * timeScale_;
     realtime_ += realSeconds;
     time_ += deltaTime_;
+    for (EngineSystem* s : systems_) s->frameStart(*this);
 
     runPendingStarts();
 
@@ -371,16 +356,22 @@ void Engine::createComponents(SceneObject& object) {
     activeChanged(object);
 }
 
-TemplateRef Engine::findTemplate(std::string_view name) {
+TemplateRef Engine::findTemplate(std::string_view name, std::string& why) {
     std::string key = lower(name);
     auto it = templates_.find(key);
     if (it != templates_.end()) return it->second;
     std::string file = findJson(options_.templateDirs, name);
-    if (file.empty()) return {};
+    if (file.empty()) {
+        why = "unknown template \"" + std::string(name) + "\"";
+        return {};
+    }
     Json doc;
-    std::string error;
-    if (!readJsonFile(file, doc, error)) {
-        logLine("Template \"" + file + "\" not loaded: the file " + error);
+    if (auto fault = readJsonFile(file, doc)) {
+        why = "template file \"" + file + "\" " + *fault;
+        return {};
+    }
+    if (!doc.is_object()) {
+        why = "template file \"" + file + "\" does not hold one JSON object";
         return {};
     }
     TemplateRef ref{std::string(name), std::make_shared<const Json>(std::move(doc))};

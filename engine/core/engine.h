@@ -3,7 +3,8 @@
 // delayed calls, named messages, stored settings and the frame loop.
 //
 // One frame (`frame`), in this order:
-//   1. take the frame's input; scene-start steps of components created since the last frame
+//   1. take the frame's input; the systems' frameStart (downloads move on); scene-start steps
+//      of components created since the last frame
 //   2. physics steps due (fixed 1/50 s of scaled time from an accumulator): every component's
 //      onPhysicsStep, then each system's physicsStep (integration, contact and trigger callbacks)
 //   3. onFrame of every active component
@@ -86,7 +87,9 @@ public:
     void createComponents(SceneObject& object);
     // A copy of a template at a world pose, created at once (its creation steps run now).
     SceneObject* instantiate(const TemplateRef& templ, Vec3 position, Quat rotation);
-    TemplateRef findTemplate(std::string_view name);
+    // The template of that name (matched without regard to case), or an empty reference and
+    // in `why` the reason: no such file, or a bad one.
+    TemplateRef findTemplate(std::string_view name, std::string& why);
     // Removes the object and its children at the end of the frame; until then their steps
     // no longer run and lookups skip them.
     void destroy(SceneObject& object);

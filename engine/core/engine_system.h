@@ -7,6 +7,8 @@ class Engine;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // At the start of every frame, after the frame's input is taken, at any time scale.
+    virtual void frameStart(Engine&) {}
     // After every component's physics step: integrate one fixed step of `seconds` and deliver
     // its contact and trigger callbacks.
     virtual void physicsStep(Engine&, float /*seconds*/) {}

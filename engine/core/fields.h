@@ -4,6 +4,7 @@
 // (the GUI's styles, for one).
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,8 @@ public:
     virtual ~FieldContext() = default;
     // The first object of the scene being loaded with that name (active or not), or empty.
     virtual ObjectHandle findObject(std::string_view name) = 0;
-    // The template of that name, or an empty reference when there is none.
-    virtual TemplateRef findTemplate(std::string_view name) = 0;
+    // The template of that name, or an empty reference and in `why` the reason.
+    virtual TemplateRef findTemplate(std::string_view name, std::string& why) = 0;
 };
 
 // read: fills `out` from `in`; on a wrong value sets `error` and returns false.
@@ -55,6 +56,13 @@ template <>
 struct FieldCodec<std::string> {
     static bool read(const Json& in, std::string& out, FieldContext&, std::string& error);
     static Json write(const std::string& v) { return v; }
+};
+// A text that may be unset (null or absent in the scene), which is not the same as empty.
+template <>
+struct FieldCodec<std::optional<std::string>> {
+    static bool read(const Json& in, std::optional<std::string>& out, FieldContext&,
+                     std::string& error);
+    static Json write(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 };
 template <>
 struct FieldCodec<Vec3> {
@@ -84,7 +92,25 @@ struct FieldCodec<TemplateRef> {
     static Json write(const TemplateRef& v) { return v.name; }
 };
 
-// Reads a JSON array of three numbers.
+// Reads a JSON number that fits a float.
+bool readFloat(const Json& in, float& out);
+// Reads a JSON array of three numbers that fit floats.
 bool readVec3(const Json& in, Vec3& out);
+
+// Bounds of a number field (each coordinate of a vector), inclusive: a scene past them is
+// refused before it can ask for more memory or time than any real scene.
+struct FieldRange {
+    double min = 0;
+    double max = 0;
+    // "expected values from MIN to MAX"
+    std::string describe() const;
+};
+// The most entries a list field may hold.
+struct FieldCount {
+    size_t max = 0;
+};
+bool inRange(int v, FieldRange r);
+bool inRange(float v, FieldRange r);
+bool inRange(Vec3 v, FieldRange r);
 
 }  // namespace updraft

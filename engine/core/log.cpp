@@ -1,11 +1,13 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace updraft {
 namespace {
 
 struct LogState {
+    std::mutex mutex;  // lines may come from an ad network's thread
     std::FILE* file = nullptr;
     bool quiet = false;
     std::vector<std::string> recent;
@@ -20,6 +22,7 @@ LogState& state() {
 
 void logLine(std::string_view line) {
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     if (!s.quiet) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -35,6 +38,7 @@ void logLine(std::string_view line) {
 
 bool logToFile(const std::string& path) {
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return false;
     if (s.file) std::fclose(s.file);
@@ -43,12 +47,16 @@ bool logToFile(const std::string& path) {
 }
 
 void logSetQuiet(bool quiet) {
-    state().quiet = quiet;
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.quiet = quiet;
 }
 
 std::vector<std::string> logTakeRecent() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
     std::vector<std::string> out;
-    out.swap(state().recent);
+    out.swap(s.recent);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <unordered_set>
 
 #include "engine/core/engine.h"
@@ -24,7 +26,9 @@ public:
         if (SceneObject* live = engine_.findByName(name)) return live->handle();
         return {};
     }
-    TemplateRef findTemplate(std::string_view name) override { return engine_.findTemplate(name); }
+    TemplateRef findTemplate(std::string_view name, std::string& why) override {
+        return engine_.findTemplate(name, why);
+    }
 
 private:
     Engine& engine_;
@@ -36,31 +40,60 @@ public:
     Builder(Engine& engine, std::string source, BuiltObjects& out)
         : engine_(engine), source_(std::move(source)), out_(out) {}
 
-    std::optional<std::string> build(const Json& description, SceneObject* parent) {
+    std::optional<std::string> build(const Json& description, SceneObject* parent, int depth) {
         if (!description.is_object())
             return fail("", "", "", "an object entry is not a JSON object");
-        const Json* desc = &description;
-        Json merged;
-        std::string name = description.value("name", std::string());
+        std::string name;
+        if (auto err = readName(description, name)) return err;
+        if (depth > kMaxObjectDepth)
+            return fail(name, "", "children",
+                        "objects nest deeper than " + std::to_string(kMaxObjectDepth));
+        if (out_.objects.size() >= kMaxSceneObjects)
+            return fail(name, "", "", "more than " + std::to_string(kMaxSceneObjects) + " objects");
+        // Templates being copied around this object, innermost last: a repeat is a cycle.
+        struct Restore {
+            std::vector<std::string>& list;
+            size_t size;
+            ~Restore() { list.resize(size); }
+        } restore{templates_, templates_.size()};
+        // A template copy: the template's own root, with this entry's values on top. The
+        // template is read in place, not copied, so many copies cost no more than their objects.
+        const Json* base = nullptr;
         if (description.contains("template")) {
-            // A template copy: the template's own root, with this entry's values on top.
             const Json& t = description["template"];
             if (!t.is_string()) return fail(name, "", "template", "expected a template name");
-            TemplateRef ref = engine_.findTemplate(t.get<std::string>());
-            if (!ref)
-                return fail(name, "", "template",
-                            "unknown template \"" + t.get<std::string>() + "\"");
-            merged = *ref.description;
-            for (auto& [k, v] : description.items())
-                if (k != "template" && k != "fields") merged[k] = v;
-            if (name.empty()) name = merged.value("name", std::string());
-            desc = &keep(std::move(merged));
+            const std::string& templateName = t.get_ref<const std::string&>();
+            if (auto err = enterTemplate(name, templateName)) return err;
+            std::string why;
+            TemplateRef ref = engine_.findTemplate(templateName, why);
+            if (!ref) return fail(name, "", "template", why);
+            base = ref.description.get();
+            templatesUsed_.push_back(
+                std::move(ref));  // keeps `base` alive until the fields are set
+            if (name.empty()) {
+                if (auto err = readName(*base, name)) return err;
+            }
         }
+        // The value of `key` for this object, or null.
+        auto value = [&](const char* key) -> const Json* {
+            if (base && std::string_view(key) != "fields") {
+                auto own = description.find(key);
+                if (own != description.end()) return &*own;
+                auto inherited = base->find(key);
+                return inherited == base->end() ? nullptr : &*inherited;
+            }
+            auto own = description.find(key);
+            return own == description.end() ? nullptr : &*own;
+        };
         static const std::unordered_set<std::string> kKeys = {"name",       "tag",      "active",
                                                               "position",   "euler",    "scale",
                                                               "components", "children", "fields"};
-        for (auto& [k, v] : desc->items())
-            if (!kKeys.count(k)) return fail(name, "", k, "unknown key");
+        for (const Json* layer : {base, &description}) {
+            if (!layer) continue;
+            for (auto& [k, v] : layer->items())
+                if (!kKeys.count(k) && !(layer == &description && base && k == "template"))
+                    return fail(name, "", k, "unknown key");
+        }
 
         auto object = std::make_unique<SceneObject>(engine_, name);
         SceneObject& o = *object;
@@ -70,37 +103,35 @@ public:
         } else {
             out_.roots.push_back(&o);
         }
-        if (desc->contains("tag")) {
-            if (!(*desc)["tag"].is_string()) return fail(name, "", "tag", "expected a text");
-            o.setTag((*desc)["tag"].get<std::string>());
+        if (const Json* tag = value("tag")) {
+            if (!tag->is_string()) return fail(name, "", "tag", "expected a text");
+            o.setTag(tag->get<std::string>());
         }
-        if (desc->contains("active")) {
-            if (!(*desc)["active"].is_boolean())
-                return fail(name, "", "active", "expected true or false");
-            o.initActive((*desc)["active"].get<bool>());
+        if (const Json* active = value("active")) {
+            if (!active->is_boolean()) return fail(name, "", "active", "expected true or false");
+            o.initActive(active->get<bool>());
         }
         Vec3 v;
-        if (desc->contains("position")) {
-            if (!readVec3((*desc)["position"], v))
-                return fail(name, "", "position", "expected [x, y, z]");
+        if (const Json* position = value("position")) {
+            if (!readVec3(*position, v)) return fail(name, "", "position", "expected [x, y, z]");
             o.setLocalPosition(v);
         }
-        if (desc->contains("euler")) {
-            if (!readVec3((*desc)["euler"], v))
-                return fail(name, "", "euler", "expected [x, y, z]");
+        if (const Json* euler = value("euler")) {
+            if (!readVec3(*euler, v)) return fail(name, "", "euler", "expected [x, y, z]");
             o.setLocalRotation(fromEuler(v));
         }
-        if (desc->contains("scale")) {
-            if (!readVec3((*desc)["scale"], v))
-                return fail(name, "", "scale", "expected [x, y, z]");
+        if (const Json* scale = value("scale")) {
+            if (!readVec3(*scale, v)) return fail(name, "", "scale", "expected [x, y, z]");
             o.setLocalScale(v);
         }
-        if (desc->contains("components")) {
-            const Json& list = (*desc)["components"];
-            if (!list.is_array()) return fail(name, "", "components", "expected a list");
-            for (const Json& entry : list) {
+        if (const Json* list = value("components")) {
+            if (!list->is_array()) return fail(name, "", "components", "expected a list");
+            for (const Json& entry : *list) {
                 if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
                     return fail(name, "", "components", "each entry needs a \"type\"");
+                if (pending_.size() >= kMaxSceneComponents)
+                    return fail(name, "", "components",
+                                "more than " + std::to_string(kMaxSceneComponents) + " components");
                 std::string typeName = entry["type"].get<std::string>();
                 const ComponentType* type = engine_.registry().find(typeName);
                 if (!type) return fail(name, typeName, "type", "unknown component type");
@@ -109,11 +140,12 @@ public:
             }
         }
         // Replacement field values of a template copy, by component type.
-        if (description.contains("template") && description.contains("fields")) {
-            const Json& byType = description["fields"];
-            if (!byType.is_object())
+        if (const Json* byType = base ? value("fields") : nullptr) {
+            if (!byType->is_object())
                 return fail(name, "", "fields", "expected an object by component type");
-            for (auto& [typeName, values] : byType.items()) {
+            for (auto& [typeName, values] : byType->items()) {
+                if (!values.is_object())
+                    return fail(name, typeName, "fields", "expected an object of field values");
                 Component* target = nullptr;
                 for (const auto& c : o.components())
                     if (c->type().name == typeName) target = c.get();
@@ -122,11 +154,10 @@ public:
                 pending_.push_back({target, &values, name});
             }
         }
-        if (desc->contains("children")) {
-            const Json& list = (*desc)["children"];
-            if (!list.is_array()) return fail(name, "", "children", "expected a list");
-            for (const Json& child : list)
-                if (auto err = build(child, &o)) return err;
+        if (const Json* list = value("children")) {
+            if (!list->is_array()) return fail(name, "", "children", "expected a list");
+            for (const Json& child : *list)
+                if (auto err = build(child, &o, depth + 1)) return err;
         }
         return std::nullopt;
     }
@@ -150,10 +181,36 @@ public:
         return std::nullopt;
     }
 
+    // The one line of a fault that is not any object's (a thrown error, a bad document).
+    std::string failure(const std::string& why) const {
+        return "Scene \"" + source_ + "\" not loaded: " + why;
+    }
+
+    // Notes that `templateName` is being copied; a template already being copied around this
+    // object would copy itself without end.
+    std::optional<std::string> enterTemplate(const std::string& object,
+                                             const std::string& templateName) {
+        std::string key = templateName;
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto seen = std::find(templates_.begin(), templates_.end(), key);
+        size_t first = static_cast<size_t>(seen - templates_.begin());
+        templates_.push_back(key);
+        if (first + 1 == templates_.size()) return std::nullopt;
+        if (first + 2 == templates_.size())
+            return fail(object, "", "template", "template \"" + templateName + "\" uses itself");
+        std::string cycle;
+        for (size_t i = first; i < templates_.size(); ++i)
+            cycle += (cycle.empty() ? "" : " -> ") + templates_[i];
+        return fail(object, "", "template", "templates use each other in a cycle: " + cycle);
+    }
+
 private:
-    const Json& keep(Json j) {
-        kept_.push_back(std::make_unique<Json>(std::move(j)));
-        return *kept_.back();
+    std::optional<std::string> readName(const Json& description, std::string& name) {
+        auto it = description.find("name");
+        if (it == description.end()) return std::nullopt;
+        if (!it->is_string()) return fail("", "", "name", "expected a text");
+        name = it->get<std::string>();
+        return std::nullopt;
     }
 
     std::optional<std::string> fail(const std::string& object, const std::string& component,
@@ -168,11 +225,21 @@ private:
     std::string source_;
     BuiltObjects& out_;
     std::vector<PendingFields> pending_;
-    std::vector<std::unique_ptr<Json>> kept_;
+    std::vector<TemplateRef> templatesUsed_;
+    std::vector<std::string> templates_;  // lower-case names
 };
 
-std::optional<std::string> finish(Builder& b, BuiltObjects& out, std::optional<std::string> err) {
-    if (!err) err = b.applyFields();
+// Builds with `buildRoots`, then sets the fields; on any fault (an exception too, so none
+// leaves the loader) frees what was built.
+template <class F>
+std::optional<std::string> finish(Builder& b, BuiltObjects& out, F&& buildRoots) {
+    std::optional<std::string> err;
+    try {
+        err = buildRoots();
+        if (!err) err = b.applyFields();
+    } catch (const std::exception& e) {
+        err = b.failure(e.what());
+    }
     if (err) {
         // Children first: nothing else refers to these objects yet.
         while (!out.objects.empty()) out.objects.pop_back();
@@ -187,19 +254,19 @@ std::optional<std::string> buildScene(Engine& engine, const Json& document, cons
                                       BuiltObjects& out) {
     Builder b(engine, file, out);
     if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
-        return "Scene \"" + file + "\" not loaded: it needs an \"objects\" list";
-    std::optional<std::string> err;
-    for (const Json& entry : document["objects"]) {
-        err = b.build(entry, nullptr);
-        if (err) break;
-    }
-    return finish(b, out, err);
+        return b.failure("it needs an \"objects\" list");
+    return finish(b, out, [&]() -> std::optional<std::string> {
+        for (const Json& entry : document["objects"])
+            if (auto err = b.build(entry, nullptr, 1)) return err;
+        return std::nullopt;
+    });
 }
 
 std::optional<std::string> buildTemplate(Engine& engine, const Json& description,
                                          const std::string& name, BuiltObjects& out) {
     Builder b(engine, "template " + name, out);
-    return finish(b, out, b.build(description, nullptr));
+    (void)b.enterTemplate(name, name);  // the first: no cycle yet
+    return finish(b, out, [&] { return b.build(description, nullptr, 1); });
 }
 
 }  // namespace updraft

@@ -8,8 +8,9 @@
 //    "children": [OBJECT, ...]}
 // or a copy of a template with some values replaced:
 //   {"template": "glider", "name": ..., "position": ..., "fields": {"FlightScript": {...}}}
-// Every fault (unknown key, component type, field or template; a value of the wrong type)
-// fails the whole description with one message naming the file, the object and the field.
+// Every fault (unknown key, component type, field or template; a value of the wrong type or
+// out of range; objects nested too deep or too many; a template that uses itself) fails the
+// whole description with one message naming the file, the object and the field.
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@
 namespace updraft {
 
 class Engine;
+
+// Far above any real scene: a description past them is refused, not built.
+inline constexpr int kMaxObjectDepth = 64;             // a root is depth 1; template copies count
+inline constexpr size_t kMaxSceneObjects = 20000;      // objects one description may build
+inline constexpr size_t kMaxSceneComponents = 100000;  // and components
 
 struct BuiltObjects {
     std::vector<std::unique_ptr<SceneObject>> objects;  // parents before their children

@@ -1,19 +1,16 @@
 #include "engine/core/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
+#include "engine/core/atomic_file.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
 namespace updraft {
@@ -57,6 +54,10 @@ void Settings::markReadout(std::string_view key) {
     readouts_.emplace(std::string(key), true);
 }
 
+std::string Settings::folder() const {
+    return path_.empty() ? std::string() : fs::path(path_).parent_path().string();
+}
+
 int Settings::getInt(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return 0;
@@ -96,60 +97,54 @@ void Settings::set(std::string_view key, Value v) {
 
 namespace {
 
-// Moves a damaged settings file aside under a name that keeps every earlier damaged copy.
-void keepDamagedCopy(const std::string& path) {
-    std::error_code ec;
-    std::string aside = path + ".damaged";
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".damaged-" + std::to_string(n);
-    fs::rename(path, aside, ec);
+// Far above what the game writes (a few dozen short keys); a larger file is treated as damaged.
+constexpr JsonLimits kSettingsLimits{
+    .maxBytes = 1u << 20, .maxNesting = 4, .maxMembers = 10000, .maxTextLength = 1024};
+
+// The values of a parsed settings document, or what is wrong with it.
+std::optional<std::string> readTables(const nlohmann::json& doc, Settings::Map& out) {
+    if (!doc.is_object() || !doc.contains("ints") || !doc.contains("floats") ||
+        !doc["ints"].is_object() || !doc["floats"].is_object())
+        return "lacks its \"ints\" and \"floats\" tables";
+    for (auto& [k, v] : doc["ints"].items()) {
+        if (!v.is_number_integer()) return "holds a non-integer value for \"" + k + "\"";
+        // Unsigned first: a value past int64 would wrap to a small one.
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                                   : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+            return "holds a value past 32 bits for \"" + k + "\"";
+        out[k] = {Settings::Type::Int, static_cast<int32_t>(v.get<int64_t>()), 0};
+    }
+    for (auto& [k, v] : doc["floats"].items()) {
+        if (!v.is_number()) return "holds a non-number value for \"" + k + "\"";
+        float f = 0;
+        if (!readFloat(v, f)) return "holds a value past the float range for \"" + k + "\"";
+        out[k] = {Settings::Type::Float, 0, f};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 void Settings::load() {
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::string problem;
+    if (!fs::exists(fs::symlink_status(path_, ec))) return;
     Map loaded;
-    if (!in) {
-        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
-    } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-        if (doc.is_discarded()) {
-            problem = "is not valid JSON";
-        } else if (!doc.is_object() || !doc.contains("ints") || !doc.contains("floats") ||
-                   !doc["ints"].is_object() || !doc["floats"].is_object()) {
-            problem = "lacks its \"ints\" and \"floats\" tables";
-        } else {
-            for (auto& [k, v] : doc["ints"].items()) {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN ||
-                    v.get<int64_t>() > INT32_MAX) {
-                    problem = "holds a non-integer value for \"" + k + "\"";
-                    break;
-                }
-                loaded[k] = {Type::Int, v.get<int32_t>(), 0};
-            }
-            for (auto& [k, v] : doc["floats"].items()) {
-                if (!problem.empty()) break;
-                if (!v.is_number()) {
-                    problem = "holds a non-number value for \"" + k + "\"";
-                    break;
-                }
-                loaded[k] = {Type::Float, 0, v.get<float>()};
-            }
-        }
-    }
-    if (!problem.empty()) {
-        logLine("Settings file " + path_ + " " + problem +
-                "; it is kept aside and the game starts from default settings");
-        in.close();
-        keepDamagedCopy(path_);
+    nlohmann::json doc;
+    std::optional<std::string> problem = readJsonFile(path_, doc, kSettingsLimits);
+    if (!problem) problem = readTables(doc, loaded);
+    if (!problem) {
+        values_ = std::move(loaded);
         return;
     }
-    values_ = std::move(loaded);
+    if (auto why = keepDamagedCopy(path_)) {
+        // Saving now would destroy the only copy of what the player had.
+        keepOff_ = true;
+        logLine("Settings file " + path_ + " " + *problem + " and could not be kept aside (" +
+                *why + "); the game starts from default settings and will not save over it");
+        return;
+    }
+    logLine("Settings file " + path_ + " " + *problem +
+            "; it is kept aside and the game starts from default settings");
 }
 
 std::string Settings::text() const {
@@ -172,36 +167,14 @@ bool Settings::write(const std::string& text, uint64_t sequence) {
         lock = std::unique_lock(writer_->fileMutex);
         if (writer_->written >= sequence) return true;  // a newer text is on disk already
     }
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path_.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = fs::path(path_).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!writeFileAtomically(path_, text)) return false;
     if (writer_) writer_->written = sequence;
     return true;
 }
 
 bool Settings::save() {
     if (path_.empty() || !dirty_) return true;
+    if (keepOff_) return false;  // said once, when the file was found
     bool ok = write(text(), ++sequence_);
     if (!ok) {
         if (!failing_)
@@ -216,7 +189,7 @@ bool Settings::save() {
 }
 
 void Settings::saveSoon() {
-    if (path_.empty() || !dirty_) return;
+    if (path_.empty() || !dirty_ || keepOff_) return;
     if (!writer_) {
         writer_ = std::make_unique<Writer>();
         writer_->thread = std::thread([this] {

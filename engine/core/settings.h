@@ -16,8 +16,10 @@ class Settings {
 public:
     // Settings kept in memory only (tests, tools).
     Settings();
-    // Settings persisted in `dir`/settings.json; loads what is there. A damaged file gives one
-    // log line, is kept aside as settings.json.damaged[-N] and the store starts empty.
+    // Settings persisted in `dir`/settings.json; loads what is there. A damaged file (bad JSON,
+    // a wrong-typed or out-of-range value, too large, unreadable, a directory) gives one log
+    // line, is kept aside as settings.json.damaged[-N] and the store starts empty. When it
+    // cannot be kept aside, the store starts empty and never saves over it.
     explicit Settings(std::string dir);
     // Stops the writer thread once it wrote what it holds, then saves what changed since.
     ~Settings();
@@ -49,7 +51,8 @@ public:
     // Something changed since the values were last written or handed to the writer.
     bool dirty() const { return dirty_; }
     // Writes the file now, on this thread, when dirty (and after any pending background write).
-    // Returns false (and logs) when the write failed; the values stay in memory and dirty.
+    // Returns false (and logs) when the write failed, or (logged at load) when it would replace
+    // a damaged file that could not be kept aside; the values stay in memory and dirty.
     bool save();
     // Hands the values to the writer thread when dirty; the newest values handed over win.
     void saveSoon();
@@ -57,6 +60,9 @@ public:
     // passed since the last save. A failed background write is logged here and retried.
     void saveIfDue(double realtimeSeconds);
     const std::string& path() const { return path_; }
+    // The folder of the settings file, where the game keeps its other files; empty when the
+    // settings are kept in memory only.
+    std::string folder() const;
 
 private:
     struct Writer;
@@ -72,6 +78,7 @@ private:
     bool dirty_ = false;
     bool due_ = false;      // a value that must survive changed since the last save
     bool failing_ = false;  // the last save failed: log again only after a success
+    bool keepOff_ = false;  // a damaged file could not be kept aside: never write over it
     double lastSave_ = 0;
     uint64_t sequence_ = 0;  // of the last text handed over
     std::unique_ptr<Writer> writer_;

@@ -9,16 +9,16 @@
 namespace updraft {
 
 void Terrain::describe(TypeBuilder<Terrain>& t) {
-    t.field("size", &Terrain::size)
-        .field("resolution", &Terrain::resolution)
+    t.field("size", &Terrain::size, kTerrainSizeRange)
+        .field("resolution", &Terrain::resolution, kTerrainResolutionRange)
         .field("seed", &Terrain::seed)
         .field("featureSize", &Terrain::featureSize)
         .field("roughness", &Terrain::roughness)
-        .field("flats", &Terrain::flats)
-        .field("flatRadius", &Terrain::flatRadius)
+        .field("flats", &Terrain::flats, kTerrainFlatsCount)
+        .field("flatRadius", &Terrain::flatRadius, kTerrainSizeRange)
         .field("color", &Terrain::color)
-        .field("rimHeight", &Terrain::rimHeight)
-        .field("rimWidth", &Terrain::rimWidth);
+        .field("rimHeight", &Terrain::rimHeight, kTerrainSizeRange)
+        .field("rimWidth", &Terrain::rimWidth, kTerrainSizeRange);
 }
 
 namespace {

@@ -9,6 +9,12 @@
 
 namespace updraft {
 
+// What a scene may ask of a terrain: eight times the shipped detail per side at most (the
+// heights, the collider and the chunks grow with its square), and 100 km across.
+inline constexpr FieldRange kTerrainResolutionRange{2, 2049};
+inline constexpr FieldRange kTerrainSizeRange{0, 100000};
+inline constexpr FieldCount kTerrainFlatsCount{64};  // each levels part of the whole grid
+
 class Terrain : public Component {
 public:
     Vec3 size{1500, 120, 1000};  // x extent, height of the highest hill, z extent (world units)

@@ -13,8 +13,10 @@ public:
     virtual void keepScreenAwake() = 0;
     // Frees loaded pictures and sounds that nothing uses any more.
     virtual void releaseUnusedAssets() = 0;
-    // Ends the process after the current frame.
+    // Ends the process after the current frame, the stored settings written first.
     virtual void requestQuit() = 0;
+    // The game asked to leave: the frame loop ends after the current frame.
+    virtual bool quitRequested() const = 0;
 };
 
 }  // namespace updraft

@@ -7,6 +7,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("color", &MeshRenderer::color)
         .field("texture", &MeshRenderer::texture)
         .field("enabled", &MeshRenderer::enabled)
+        .field("opacity", &MeshRenderer::opacity)
         .field("radius", &MeshRenderer::radius)
         .field("thickness", &MeshRenderer::thickness)
         .field("floors", &MeshRenderer::floors);

@@ -20,6 +20,7 @@ public:
     Vec3 color{0.8f, 0.8f, 0.8f};  // 0..1
     std::string texture;           // picture under assets/textures, optional
     bool enabled = true;           // switched off: not drawn
+    float opacity = 1;             // below 1: drawn translucent, after everything opaque
     float radius = 0.5f;           // torus
     float thickness = 0.1f;        // torus
     int floors = 4;                // building: bands of windows up each side

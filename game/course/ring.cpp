@@ -1,5 +1,7 @@
 #include "game/course/ring.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/platform/audio_source.h"
 #include "engine/platform/render_components.h"
@@ -149,6 +151,12 @@ void Ring::onFrame() {
         durationR = 0;
         minutes += 1;
     }
+}
+
+int Ring::landingScore(int points, float seconds) {
+    // The run has lasted at least a frame before it can end.
+    double perTen = seconds > 0 ? static_cast<double>(points) / (seconds / 10.0) : 0.0;
+    return static_cast<int>(std::clamp(perTen, -2147483648.0, 2147483647.0));
 }
 
 void Ring::setActive(ObjectHandle ring, bool active) {

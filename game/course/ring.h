@@ -77,6 +77,14 @@ public:
     void PlaceRings();
     // The current ring was passed: hide it (and its outer ring) and make the next one current.
     void nextRing();
+    // The pause screen is up: paused, the run not over, and no page (options) open over it.
+    bool pauseShown() const;
+    // Game seconds since the scene started: the run's clock, stopped while time is.
+    float runSeconds() const { return totSec; }
+    // The landing mode's score: landing points per ten seconds of run time, truncated; a zero
+    // run time scores nothing rather than dividing by it.
+    static int landingScore(int points, float seconds);
+
     // Starts the blink sequence of `ring` by the shared phase selector.
     void blinker(ObjectHandle ring);
     // Timed tasks of the blink sequence, on game time: hide after 0.3 s / show after 0.3 s.

@@ -7,6 +7,7 @@
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
 #include "game/flight/name_test.h"
+#include "game/flight/tilt_options.h"
 
 namespace updraft {
 
@@ -22,6 +23,9 @@ void FlightScript::describe(TypeBuilder<FlightScript>& t) {
         .field("CameraObj", &FlightScript::CameraObj)
         .readout("GetAxisH", &FlightScript::GetAxisH)
         .readout("GetAxisV", &FlightScript::GetAxisV)
+        .readout("deadZone", &FlightScript::deadZone)
+        .readout("sensH", &FlightScript::sensH)
+        .readout("sensV", &FlightScript::sensV)
         .readout("zeroAc", &FlightScript::zeroAc)
         .readout("curAc", &FlightScript::curAc)
         .readout("trigger", &FlightScript::trigger)
@@ -52,9 +56,15 @@ void FlightScript::ResetAxes() {
 void FlightScript::onFrame() {
     Engine& e = engine();
     float dt = e.deltaTime();
+    if (e.input().recentreTilt) ResetAxes();
+    // The player's options; their defaults are the values the glider was tuned with.
+    TiltOptions options = TiltOptions::read(e.settings());
+    sensH = sensV = options.sensitivity;
+    deadZone = options.deadZone;
     Vec3 target = e.input().accelerometer - zeroAc;
     curAc = lerp(curAc, target, dt / smooth);
-    GetAxisV = clamp(curAc.y * sensV, -1.0f, 1.0f);
+    float pitch = options.invertPitch ? -curAc.y : curAc.y;
+    GetAxisV = clamp(pitch * sensV, -1.0f, 1.0f);
     GetAxisH = clamp(curAc.x * sensH, -1.0f, 1.0f);
     e.settings().setFloat(keys::kPressure, upDur);
     e.settings().setFloat(keys::kSpeed, moveSpeed);

@@ -14,6 +14,7 @@
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
 #include "game/screens/number_text.h"
+#include "game/screens/overlay_page.h"
 
 namespace updraft {
 namespace {
@@ -37,6 +38,10 @@ void raiseBest(Settings& s, int mode, int total) {
 }
 
 }  // namespace
+
+bool Ring::pauseShown() const {
+    return isGP && !isRO && !isGO && !OverlayPage::anyOpen(object());
+}
 
 void Ring::onGui(Gui& gui) {
     Engine& e = engine();
@@ -99,7 +104,7 @@ void Ring::onGui(Gui& gui) {
     if (isGP || isGO || isRO) gui.drawTexture(kFullCanvas, bkgrnd);
 
     // --- Pause screen ---
-    if (isGP && !isRO && !isGO) {
+    if (pauseShown()) {
         gui.drawTexture(kTitle, pauseLogo);
         if (gui.button({470, 540, 343, 128}, menuBtn)) {
             e.requestSceneLoad("Menu");
@@ -183,12 +188,7 @@ void Ring::onGui(Gui& gui) {
     // --- Result panel ---
     if ((isGO || isRO) && !nextGUI && !isGP) {
         int mode = s.getInt(keys::kMode);
-        if (mode == 1) {
-            // Landing points per ten seconds of run time. The run has lasted at least a frame
-            // before it can end; a zero run time scores nothing rather than dividing by it.
-            double perTen = totSec > 0 ? static_cast<double>(score1) / (totSec / 10.0) : 0.0;
-            score = static_cast<int>(std::clamp(perTen, -2147483648.0, 2147483647.0));
-        }
+        if (mode == 1) score = landingScore(score1, totSec);
         gui.drawTexture({285, 270, 286, 66}, goScrBG);
         gui.drawTexture({715, 270, 286, 66}, goHScrBG);
         gui.label({455, 252, 100, 100}, std::to_string(score + s.getInt(keys::kCScore)), GOScore);

@@ -6,6 +6,7 @@
 #include "engine/platform/audio_source.h"
 #include "engine/platform/device.h"
 #include "game/course/settings_keys.h"
+#include "game/screens/overlay_page.h"
 
 // The two store links are build settings.
 #ifndef UPDRAFT_RATE_URL
@@ -95,6 +96,8 @@ void Menu::onFrame() {
     SceneObject* panel = houseAdPanel(ads_.get());
     if (panel && panel->activeSelf() && e.settings().getInt(keys::kIsCamp) == 0) {
         sendNamed("OffMyCampaign");
+    } else if (OverlayPage::anyOpen(object())) {
+        // The open page closes itself.
     } else if (isHelp) {
         isHelp = false;
     } else {
@@ -102,6 +105,10 @@ void Menu::onFrame() {
         send(4);
         isQuit = true;
     }
+}
+
+bool Menu::mainMenuShown() const {
+    return !isPlay && !isLoading && !isQuit && !OverlayPage::anyOpen(object());
 }
 
 void Menu::onGui(Gui& gui) {
@@ -112,7 +119,7 @@ void Menu::onGui(Gui& gui) {
     if (s.getInt(keys::kIsAdsWait) == 1) return;
 
     // --- Main menu (the scene behind it is its background) ---
-    if (!isPlay && !isLoading && !isQuit) {
+    if (mainMenuShown()) {
         if (gui.button({21, 697, 201, 75}, likeBtn)) openLink(UPDRAFT_RATE_URL);
         if (gui.button({1057, 697, 201, 75}, moreBtn)) openLink(UPDRAFT_MORE_URL);
         if (gui.button({413, 481, 442, 145}, playBtn)) {

@@ -47,6 +47,8 @@ public:
     void onStart() override;
     void onFrame() override;
     void onGui(Gui& gui) override;
+    // The main menu is up: no other screen of the menu, and no page (options, history) open.
+    bool mainMenuShown() const;
 
     // The way into a level: hides the banner, asks for an interstitial from the second game
     // on, waits 2 s of game time, then loads "GamePlay" (temp 1) or "city".

@@ -6,6 +6,10 @@
 //   #expect-no-log TEXT                and does not
 //   #expect-distance-xz /a /b D TOL    the horizontal distance of two dumped positions
 //   #expect-same /json/pointer         bit for bit the value of the same dump of the run before
+//   #expect-previous-near /a /b TOL    this dump's point /a within TOL of /b in the same dump of
+//                                      the run before
+//   #expect-equal /a /b                two values of the dump are equal
+//   #expect-absent /json/pointer       the dump has no such value
 //   #expect-exit N                     the run's exit code (default 0)
 //   #expect-stderr TEXT                standard error contains TEXT
 //   #args ...                          more command-line arguments for the run
@@ -83,10 +87,14 @@ std::vector<ScriptRun> parseScenario(const fs::path& file) {
             run.stderrTexts.push_back(rest);
         } else if (kind == "expect" || kind == "expect-near" || kind == "expect-log" ||
                    kind == "expect-no-log" || kind == "expect-distance-xz" ||
-                   kind == "expect-same") {
+                   kind == "expect-same" || kind == "expect-previous-near" ||
+                   kind == "expect-equal" || kind == "expect-absent") {
             Expectation e{number, dumps - 1, kind, "", "", 0, ""};
             if (kind == "expect-log" || kind == "expect-no-log") {
                 e.value = rest;
+            } else if (kind == "expect-previous-near" || kind == "expect-equal") {
+                std::istringstream parts(rest);
+                parts >> e.pointer >> e.pointer2 >> e.tolerance;
             } else if (kind == "expect-distance-xz") {
                 std::istringstream parts(rest);
                 double d;
@@ -173,6 +181,31 @@ TEST_P(Scenario, MeetsItsExpectations) {
                 double dx = d[pa][0].get<double>() - d[pb][0].get<double>();
                 double dz = d[pa][2].get<double>() - d[pb][2].get<double>();
                 EXPECT_NEAR(std::hypot(dx, dz), std::stod(e.value), e.tolerance);
+                continue;
+            }
+            if (e.kind == "expect-absent") {
+                EXPECT_FALSE(d.contains(Json::json_pointer(e.pointer))) << e.pointer;
+                continue;
+            }
+            if (e.kind == "expect-equal") {
+                Json::json_pointer pa(e.pointer), pb(e.pointer2);
+                ASSERT_TRUE(d.contains(pa) && d.contains(pb)) << e.pointer << " " << e.pointer2;
+                EXPECT_EQ(d[pa], d[pb]) << e.pointer << " " << e.pointer2;
+                continue;
+            }
+            if (e.kind == "expect-previous-near") {
+                ASSERT_LT(e.dumpIndex, static_cast<int>(previousDumps.size()))
+                    << "no such dump in the run before";
+                Json::json_pointer pa(e.pointer), pb(e.pointer2);
+                const Json& before = previousDumps[e.dumpIndex];
+                ASSERT_TRUE(d.contains(pa)) << e.pointer << " missing";
+                ASSERT_TRUE(before.contains(pb)) << e.pointer2 << " missing in the run before";
+                double sum = 0;
+                for (int i = 0; i < 3; ++i) {
+                    double delta = d[pa][i].get<double>() - before[pb][i].get<double>();
+                    sum += delta * delta;
+                }
+                EXPECT_LE(std::sqrt(sum), e.tolerance) << e.pointer << " against " << e.pointer2;
                 continue;
             }
             Json::json_pointer ptr(e.pointer);

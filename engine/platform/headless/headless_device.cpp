@@ -11,10 +11,12 @@ FrameInput HeadlessDevice::takeFrameInput() {
     FrameInput in;
     in.accelerometer = tilt_;
     in.backReleased = back_;
+    in.recentreTilt = recentre_;
     in.pointer.swap(pointer_);
     in.screenWidth = kWidth;
     in.screenHeight = kHeight;
     back_ = false;
+    recentre_ = false;
     return in;
 }
 

@@ -19,12 +19,15 @@ public:
     void queueClick(float x, float y);
     // The back key released in the next frame.
     void queueBack() { back_ = true; }
+    // The request to take the held tilt as neutral, in the next frame.
+    void queueRecentre() { recentre_ = true; }
     // The input of the next frame; queued events are used up.
     FrameInput takeFrameInput();
 
 private:
     Vec3 tilt_;
     bool back_ = false;
+    bool recentre_ = false;
     std::vector<PointerEvent> pointer_;
 };
 

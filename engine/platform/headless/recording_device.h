@@ -1,9 +1,12 @@
 #pragma once
-// The headless device services: nothing opens and nothing quits; links, the keep-awake request
-// and a quit request are recorded so scenarios can check them.
+// The headless device services: nothing opens; links and the keep-awake request are recorded
+// so scenarios can check them, and a quit request ends the scenario run after its frame.
+// Releasing unused assets frees the downloaded pictures that no picture element shows.
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/gui/picture_store.h"
 #include "engine/platform/device.h"
 
 namespace updraft {
@@ -12,7 +15,11 @@ class RecordingDeviceServices : public DeviceServices {
 public:
     void openUrl(const std::string& url) override { urls_.push_back(url); }
     void keepScreenAwake() override { keptAwake_ = true; }
-    void releaseUnusedAssets() override {}
+    // `engine` and `pictures` outlive these services.
+    RecordingDeviceServices(const Engine& engine, PictureStore& pictures)
+        : engine_(engine), pictures_(pictures) {}
+
+    void releaseUnusedAssets() override { pictures_.releaseUnused(engine_); }
     void requestQuit() override { quitRequested_ = true; }
 
     // The links opened since the last call, in order; the record is emptied.
@@ -22,9 +29,11 @@ public:
         return out;
     }
     bool keptAwake() const { return keptAwake_; }
-    bool quitRequested() const { return quitRequested_; }
+    bool quitRequested() const override { return quitRequested_; }
 
 private:
+    const Engine& engine_;
+    PictureStore& pictures_;
     std::vector<std::string> urls_;
     bool keptAwake_ = false;
     bool quitRequested_ = false;

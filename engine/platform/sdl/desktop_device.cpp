@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/gui/picture_store.h"
 #include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
@@ -13,13 +14,17 @@
 namespace updraft {
 
 DesktopDevice::DesktopDevice(Engine& engine, DesktopWindow& window, DesktopRenderer* renderer,
-                             SdlAudioOutput* audio)
-    : engine_(engine), window_(window), renderer_(renderer), audio_(audio) {}
+                             SdlAudioOutput* audio, PictureStore* pictures)
+    : engine_(engine), window_(window), renderer_(renderer), audio_(audio), pictures_(pictures) {}
 
 void DesktopDevice::openUrl(const std::string& url) {
     // SDL hands the link to the desktop's opener (xdg-open and the like) without a shell.
     if (SDL_OpenURL(url.c_str()) != 0)
         logLine("device: cannot open " + url + ": " + SDL_GetError());
+}
+
+bool DesktopDevice::quitRequested() const {
+    return quitRequested_ || window_.closeRequested();
 }
 
 void DesktopDevice::keepScreenAwake() {
@@ -35,6 +40,8 @@ void DesktopDevice::releaseUnusedAssets() {
     uint64_t now = engine_.frameCount();
     uint64_t recent = now > kUnusedFrames ? now - kUnusedFrames : 0;
     uint64_t stamp = std::max(recent, sceneLoadFrame_);
+    // Downloaded pictures no element shows go first, so their textures age out below.
+    if (pictures_) pictures_->releaseUnused(engine_);
     if (renderer_) renderer_->releaseUsedBefore(stamp);
     if (audio_) {
         int clips = audio_->releaseUsedBefore(stamp);

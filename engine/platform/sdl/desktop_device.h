@@ -12,6 +12,7 @@ namespace updraft {
 class DesktopWindow;
 class DesktopRenderer;
 class SdlAudioOutput;
+class PictureStore;
 
 class DesktopDevice : public DeviceServices, public EngineSystem {
 public:
@@ -20,7 +21,7 @@ public:
     static constexpr uint64_t kUnusedFrames = 300;
 
     DesktopDevice(Engine& engine, DesktopWindow& window, DesktopRenderer* renderer,
-                  SdlAudioOutput* audio);
+                  SdlAudioOutput* audio, PictureStore* pictures);
 
     void openUrl(const std::string& url) override;
     void keepScreenAwake() override;
@@ -29,14 +30,15 @@ public:
 
     void sceneUnloading(Engine& engine) override;
 
-    // The game asked to leave: the main loop ends after the current frame.
-    bool quitRequested() const { return quitRequested_; }
+    // The game asked to leave, or the window was closed (SIGTERM and SIGINT close it too).
+    bool quitRequested() const override;
 
 private:
     Engine& engine_;
     DesktopWindow& window_;
     DesktopRenderer* renderer_;
     SdlAudioOutput* audio_;
+    PictureStore* pictures_;
     uint64_t sceneLoadFrame_ = 0;
     bool quitRequested_ = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/desktop_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -109,10 +110,11 @@ struct DesktopRenderer::Impl {
     LightingUniforms meshLighting, plainMeshLighting;
     GLuint instanceVbo = 0;
     std::map<std::string, GpuMesh> meshes;
-    // Visible instances of this frame by mesh and texture, near ones and the rest; kept between
-    // frames for capacity.
+    // Visible instances of this frame by mesh and texture, near opaque ones, the other opaque
+    // ones and translucent ones; kept between frames for capacity.
     using Batches = std::map<std::pair<std::string, std::string>, std::vector<Instance>>;
     Batches nearBatches, farBatches;
+    Batches translucent;  // drawn last, blended over everything else
     std::vector<Instance> instances;
     struct Candidate {
         const MeshRenderer* renderer;
@@ -129,7 +131,7 @@ struct DesktopRenderer::Impl {
     bool init();
     const GpuMesh* mesh(const MeshRenderer& renderer, bool coarse, std::string& key);
     void drawScene(Engine& engine, int width, int height);
-    void drawBatches(const SceneView& view, const Batches& batches);
+    void drawBatches(const SceneView& view, const Batches& lists);
     int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
 };
 
@@ -212,9 +214,9 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool co
     return &(meshes[key] = m);
 }
 
-void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& batches) {
+void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& lists) {
     instances.clear();
-    for (auto& [key, list] : batches) instances.insert(instances.end(), list.begin(), list.end());
+    for (auto& [key, list] : lists) instances.insert(instances.end(), list.begin(), list.end());
     if (instances.empty()) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(),
@@ -222,7 +224,7 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& ba
     GLuint program = 0;
     gl::ActiveTexture(GL_TEXTURE0);
     size_t first = 0;
-    for (auto& [key, list] : batches) {
+    for (auto& [key, list] : lists) {
         if (list.empty()) continue;
         bool plain = key.second.empty();
         if (GLuint wanted = plain ? plainMeshProgram : meshProgram; wanted != program) {
@@ -275,6 +277,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
     for (auto& [key, list] : nearBatches) list.clear();
     for (auto& [key, list] : farBatches) list.clear();
+    for (auto& [key, list] : translucent) list.clear();
     // A loaded scene's terrain replaces the old one's chunks at once.
     terrain.releaseGone();
 
@@ -353,9 +356,11 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
         inst.color[0] = c.renderer->color.x;
         inst.color[1] = c.renderer->color.y;
         inst.color[2] = c.renderer->color.z;
-        inst.color[3] = 1;
-        Batches& batches = dist - radius < kNearMeshes ? nearBatches : farBatches;
-        batches[{key, c.renderer->texture}].push_back(inst);
+        inst.color[3] = std::clamp(c.renderer->opacity, 0.0f, 1.0f);
+        Batches& lists = c.renderer->opacity < 1       ? translucent
+                         : dist - radius < kNearMeshes ? nearBatches
+                                                       : farBatches;
+        lists[{key, c.renderer->texture}].push_back(inst);
         ++stats.objectsDrawn;
     }
 
@@ -380,6 +385,13 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
              static_cast<float>(engine.realtime()));
     stats.drawCalls += sky.drawCalls();
+    // Translucent meshes over the finished scene: tested against its depth, writing none.
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    drawBatches(view, translucent);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
 }
@@ -404,6 +416,13 @@ void DesktopRenderer::render(Engine& engine, const DrawList* gui, int width, int
     }
 }
 
+void DesktopRenderer::renderOverlay(const DrawList& overlay, int width, int height) {
+    if (overlay.items.empty()) return;
+    impl_->gui.draw(overlay, width, height, impl_->stampNow);
+    impl_->stats.drawCalls += impl_->gui.drawCalls();
+    impl_->stats.triangles += impl_->gui.quads() * 2;
+}
+
 void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {
     impl_->stats = {};
     gl::Viewport(0, 0, width, height);
@@ -411,6 +430,10 @@ void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, 
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     impl_->gui.draw(gui, width, height, stamp);
     impl_->stats.drawCalls = impl_->gui.drawCalls();
+}
+
+void DesktopRenderer::setPictureStore(const PictureStore* store) {
+    impl_->textures.setPictureStore(store);
 }
 
 void DesktopRenderer::releaseUsedBefore(uint64_t stamp) {

@@ -10,6 +10,7 @@ namespace updraft {
 
 class Engine;
 struct DrawList;
+class PictureStore;
 
 // Counts of the last frame drawn (for benchmarks).
 struct RenderStats {
@@ -28,11 +29,15 @@ public:
     DesktopRenderer(const DesktopRenderer&) = delete;
     DesktopRenderer& operator=(const DesktopRenderer&) = delete;
 
+    // Pictures named in `store` (downloaded ones) are drawn from it.
+    void setPictureStore(const PictureStore* store);
     // Builds shaders and buffers; false (logged) when the context cannot run them.
     [[nodiscard]] bool init();
     // Draws `engine`'s scene and then `gui` (may be null) into a drawable of width x height
     // pixels. Pictures and text used are stamped with the engine's frame count.
     void render(Engine& engine, const DrawList* gui, int width, int height);
+    // Draws `overlay` over what `render` drew, stamped like it (the ads above the game).
+    void renderOverlay(const DrawList& overlay, int width, int height);
     // Draws only `gui` over a plain clear (no scene), stamped with `stamp`.
     void renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp);
     // Frees cached pictures and text last used before frame `stamp`, and the terrain chunks of

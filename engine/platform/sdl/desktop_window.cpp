@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -49,6 +50,7 @@ struct DesktopWindow::Impl {
     bool sdlStarted = false, ttfStarted = false, imageStarted = false;
     bool closeRequested = false;
     bool fullscreen = false;
+    int fingersDown = 0;  // touches now on the screen
     std::string description;
 
     ~Impl() {
@@ -124,11 +126,26 @@ DesktopWindow::~DesktopWindow() = default;
 bool DesktopWindow::open(const WindowSettings& settings) {
     Impl& w = *impl_;
     w.settings = settings;
+    // Without a display SDL falls back to drivers that show nothing, and the game would run
+    // unseen until killed. Choosing one on purpose (SDL_VIDEODRIVER) is allowed.
+    const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        logLine(
+            "window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+            "--headless --script FILE runs the game without one");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logLine(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return false;
     }
     w.sdlStarted = true;
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        logLine("window: the display cannot be reached (SDL fell back to its " + driver +
+                " driver); --headless --script FILE runs the game without one");
+        return false;
+    }
     // Pads and sensors are extras: the game runs without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logLine(std::string("window: no gamepad support: ") + SDL_GetError());
@@ -190,6 +207,7 @@ FrameInput DesktopWindow::poll(float seconds) {
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                     in.backReleased = true;
+                if (e.key.keysym.sym == SDLK_r) in.recentreTilt = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -206,6 +224,9 @@ FrameInput DesktopWindow::poll(float seconds) {
             }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
+                // A second finger touching down is the two-finger tap that recentres the tilt.
+                w.fingersDown = std::max(0, w.fingersDown + (e.type == SDL_FINGERDOWN ? 1 : -1));
+                if (e.type == SDL_FINGERDOWN && w.fingersDown == 2) in.recentreTilt = true;
                 int dw = 1, dh = 1;
                 SDL_GL_GetDrawableSize(w.window, &dw, &dh);
                 w.pointer(in,
@@ -269,6 +290,10 @@ int DesktopWindow::drawableHeight() const {
 
 void DesktopWindow::present() {
     SDL_GL_SwapWindow(impl_->window);
+}
+
+void DesktopWindow::setVsync(bool on) {
+    (void)SDL_GL_SetSwapInterval(on ? 1 : 0);  // a driver that cannot keeps what it has
 }
 
 bool DesktopWindow::saveScreenshot(const std::string& path) const {

@@ -38,6 +38,8 @@ public:
     int drawableHeight() const;
     // Shows the frame drawn.
     void present();
+    // Waits for the display's refresh at each present (on), or presents at once (off).
+    void setVsync(bool on);
     // Writes what was drawn since the last present as a PNG; call before present.
     [[nodiscard]] bool saveScreenshot(const std::string& path) const;
     // Keeps the screen saver and display sleep away while the window lives.

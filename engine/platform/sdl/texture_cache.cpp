@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gui/picture_store.h"
 
 namespace updraft::render {
 
@@ -86,6 +87,10 @@ void TextureCache::init() {
 Texture TextureCache::load(const std::string& name, bool& missing) {
     namespace fs = std::filesystem;
     missing = true;
+    if (const Picture* p = store_ ? store_->find(name) : nullptr) {
+        missing = false;
+        return {makeTexture(p->width, p->height, p->rgba.data(), true), p->width, p->height, true};
+    }
     fs::path base = fs::path(dir_) / name;
     for (const char* ext : {"", ".png", ".jpg", ".jpeg", ".bmp"}) {
         fs::path path = base;

@@ -1,11 +1,16 @@
 #pragma once
-// Pictures under assets/textures, decoded by SDL_image on first use and kept as GL textures
-// until released. A missing picture logs one line and draws as a plain grey placeholder.
+// Pictures under assets/textures (or made at run time, from the picture store), decoded by
+// SDL_image on first use and kept as GL textures until released. A missing picture logs one
+// line and draws as a plain grey placeholder.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "engine/platform/sdl/gl_api.h"
+
+namespace updraft {
+class PictureStore;
+}
 
 namespace updraft::render {
 
@@ -24,6 +29,8 @@ public:
 
     // Makes the white and placeholder textures; needs a current context.
     void init();
+    // Names found in `store` are taken from it before the textures folder.
+    void setPictureStore(const PictureStore* store) { store_ = store; }
     // The picture `name` (a file under the textures folder, the extension optional), marked as
     // used at `stamp`.
     const Texture& get(const std::string& name, uint64_t stamp);
@@ -41,6 +48,7 @@ private:
     Texture load(const std::string& name, bool& missing);
 
     std::string dir_;
+    const PictureStore* store_ = nullptr;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> reportedMissing_;
     Texture white_, placeholder_;

@@ -217,8 +217,9 @@ TEST(SceneObjects, DestroyTakesEffectAtTheEndOfTheFrame) {
 TEST(SceneObjects, TemplateCopyBelongsToTheSceneThatMadeIt) {
     TestWorld w;
     ASSERT_TRUE(w.engine.loadScene("lifecycle"));
-    TemplateRef ring = w.engine.findTemplate("probe_ring");
-    ASSERT_TRUE(ring);
+    std::string why;
+    TemplateRef ring = w.engine.findTemplate("probe_ring", why);
+    ASSERT_TRUE(ring) << why;
     SceneObject* copy = w.engine.instantiate(ring, {10, 20, 30}, fromEuler({0, 90, 0}));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(stepsOf("ring"), std::vector<std::string>{"create"});  // created at once

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -143,6 +146,18 @@ TEST(Settings, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
         {"wrong-typed value", R"({"ints": {"mode": "two"}, "floats": {}})"},
         {"int out of range", R"({"ints": {"mode": 99999999999}, "floats": {}})"},
         {"wrong shape", R"([1, 2, 3])"},
+        // Loaded as -1 and as infinity (then saved as 0) before these were refused.
+        {"int past 64 bits", R"({"ints": {"mode": 18446744073709551615}, "floats": {}})"},
+        {"float past the float range", R"({"ints": {}, "floats": {"speed": 1e39}})"},
+        {"number past any type", R"({"ints": {}, "floats": {"speed": 1e400}})"},
+        {"larger than any settings file",
+         R"({"ints": {"mode": 1}, "floats": {}})" + std::string(2u << 20, ' ')},
+        {"more keys than the game could write",
+         [] {
+             std::string s = R"({"floats": {}, "ints": {"k0": 1)";
+             for (int i = 1; i <= 10000; ++i) s += ", \"k" + std::to_string(i) + "\": 1";
+             return s + "}}";
+         }()},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.what);
@@ -171,10 +186,89 @@ TEST(Settings, AnUnreadableFileIsKeptAsideToo) {
     logSetQuiet(true);
     Settings s(dir.path.string());
     logSetQuiet(false);
-    EXPECT_EQ(logTakeRecent().size(), 1u);
+    std::vector<std::string> log = logTakeRecent();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("is a directory"), std::string::npos) << log[0];
     EXPECT_TRUE(fs::is_directory(dir.path / "settings.json.damaged"));
     s.setInt("mode", 2);
     EXPECT_TRUE(s.save());
+}
+
+namespace {
+
+// Runs `check` in a child process as a user who is not the owner of `dir`'s files (root drops
+// to "nobody", since root reads everything); the child's exit code is its verdict.
+void asAnotherUser(const std::function<int()>& check) {
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setegid(65534) != 0 || ::seteuid(65534) != 0)) ::_exit(90);
+            ::_exit(check());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Loads the settings of `dir` quietly; the one log line it gave, or "" when not exactly one.
+std::string loadLine(const TempDir& dir, std::unique_ptr<Settings>& out) {
+    logTakeRecent();
+    logSetQuiet(true);
+    out = std::make_unique<Settings>(dir.path.string());
+    logSetQuiet(false);
+    std::vector<std::string> log = logTakeRecent();
+    if (log.size() == 1) std::fputs((log[0] + "\n").c_str(), stderr);
+    return log.size() == 1 ? log[0] : "";
+}
+
+}  // namespace
+
+// A file the player cannot read must never be replaced by defaults.
+TEST(Settings, AFileThatCannotBeReadIsKeptAsideNotOverwritten) {
+    TempDir dir;
+    std::ofstream(dir.file()) << R"({"ints": {"HScore1": 4200}, "floats": {}})";
+    fs::permissions(dir.file(), fs::perms::none);
+    fs::permissions(dir.path, fs::perms::all);
+    asAnotherUser([&] {
+        std::unique_ptr<Settings> s;
+        std::string line = loadLine(dir, s);
+        if (line.find("cannot be read (Permission denied); it is kept aside") == std::string::npos)
+            return 1;
+        s->setInt("mode", 1);
+        return s->save() ? 0 : 2;
+    });
+    fs::permissions(dir.path / "settings.json.damaged", fs::perms::owner_read);
+    EXPECT_EQ(readAll(dir.path / "settings.json.damaged"),
+              R"({"ints": {"HScore1": 4200}, "floats": {}})");
+}
+
+TEST(Settings, ADamagedFileThatCannotBeKeptAsideIsNeverSavedOver) {
+    const Damage cases[] = {
+        {"unreadable", R"({"ints": {"HScore1": 4200}, "floats": {}})"},
+        {"bad JSON", R"({"ints": {"HScore1": 42)"},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        std::ofstream(dir.file()) << d.contents;
+        if (std::string(d.what) == "unreadable") fs::permissions(dir.file(), fs::perms::none);
+        // A folder the player cannot write to: nothing can be moved aside.
+        fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+        if (::geteuid() != 0)
+            fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::remove);
+        asAnotherUser([&] {
+            std::unique_ptr<Settings> s;
+            std::string line = loadLine(dir, s);
+            if (line.find("could not be kept aside") == std::string::npos) return 1;
+            if (line.find("it is kept aside") != std::string::npos) return 2;
+            if (line.find("will not save over it") == std::string::npos) return 3;
+            s->setInt("mode", 1);
+            return s->save() ? 4 : 0;
+        });
+        fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(dir.file(), fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(readAll(dir.file()), d.contents);
+        EXPECT_FALSE(fs::exists(dir.path / "settings.json.damaged"));
+    }
 }
 
 TEST(Settings, EarlierDamagedCopiesAreNotOverwritten) {
@@ -194,6 +288,9 @@ TEST(Settings, EarlierDamagedCopiesAreNotOverwritten) {
 TEST(Settings, KilledWhileWritingLeavesTheLastFlushedValues) {
     TempDir dir;
     for (int round = 0; round < 12; ++round) {
+        // A writer killed before its first report may still have saved: it counts on from
+        // the value the last round left.
+        const int previous = Settings(dir.path.string()).getInt("n");
         int pipefd[2];
         ASSERT_EQ(::pipe(pipefd), 0);
         pid_t pid = ::fork();
@@ -212,7 +309,7 @@ TEST(Settings, KilledWhileWritingLeavesTheLastFlushedValues) {
         ::close(pipefd[1]);
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 7));
         ::kill(pid, SIGKILL);
-        int flushed = 0, v;
+        int flushed = previous, v;
         while (::read(pipefd[0], &v, sizeof v) == sizeof v) flushed = v;
         ::close(pipefd[0]);
         int status = 0;

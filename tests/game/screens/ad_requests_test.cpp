@@ -1,30 +1,18 @@
-// What the screens ask of the ad dispatcher, seen by a stand-in dispatcher on the object "ads"
-// that records every named message it receives.
+// What the screens ask of the ad dispatcher on the menu's object "ads": the codes it logs,
+// over the simulated ad network, and the quit it asks of the device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/game_session.h"
 #include "engine/core/log.h"
+#include "engine/platform/headless/recording_device.h"
 #include "game/course/settings_keys.h"
 
 using namespace updraft;
 namespace fs = std::filesystem;
 
 namespace {
-
-class AdsProbe : public Component {
-public:
-    static inline std::vector<std::string> received;
-    static void describe(TypeBuilder<AdsProbe>& t) {
-        t.message("AdsCallReceive", &AdsProbe::AdsCallReceive)
-            .message("Quit", &AdsProbe::Quit)
-            .message("OffMyCampaign", &AdsProbe::OffMyCampaign);
-    }
-    void AdsCallReceive(int code) { received.push_back(std::to_string(code)); }
-    void Quit() { received.push_back("Quit"); }
-    void OffMyCampaign() { received.push_back("OffMyCampaign"); }
-};
 
 struct Point {
     float x, y;
@@ -42,22 +30,14 @@ protected:
         CommandLine cl;
         cl.dataDir = dataDir_.string();
         session_ = std::make_unique<GameSession>(cl);
-        session_->registry().add<AdsProbe>("AdsProbe");
-        AdsProbe::received.clear();
+        device_ = std::make_unique<RecordingDeviceServices>(engine(), session_->pictures());
+        engine().provide<DeviceServices>(device_.get());
         logSetQuiet(true);
-        // The dispatcher's object: the house-ad panel is the first child of its second child.
-        Engine& e = engine();
-        SceneObject& ads = e.createObject("ads");
-        ads.addComponent(*session_->registry().find("AdsProbe"));
-        SceneObject& banner = e.createObject("banner");
-        SceneObject& houseAds = e.createObject("house ads");
-        panel_ = &e.createObject("house-ad panel");
-        banner.setParent(&ads);
-        houseAds.setParent(&ads);
-        panel_->setParent(&houseAds);
-        panel_->setActive(false);
-        e.createComponents(ads);
-        e.markPersistent(ads);
+        // The menu's "ads" object stays for the whole run, house-ad panel included.
+        ASSERT_TRUE(engine().loadScene("Menu"));
+        SceneObject* ads = engine().findByName("ads");
+        ASSERT_TRUE(ads && ads->child(1) && ads->child(1)->child(0));
+        panel_ = ads->child(1)->child(0);
     }
     void TearDown() override {
         logSetQuiet(false);
@@ -66,7 +46,17 @@ protected:
     }
 
     Engine& engine() { return session_->engine(); }
-    void frame(FrameInput in = {}) { engine().frame(in, 1.0f / 60.0f); }
+    void frame(FrameInput in = {}) {
+        session_->ads().beginFrame(in, 1.0f / 60.0f);
+        engine().frame(in, 1.0f / 60.0f);
+        session_->ads().network().settle();
+        for (std::string& line : logTakeRecent()) {
+            // The dispatcher logs every code it receives as the code followed by "tttt".
+            if (line.size() > 4 && line.ends_with("tttt"))
+                received_.push_back(line.substr(0, line.size() - 4));
+            log_.push_back(std::move(line));
+        }
+    }
     void click(Point p) {
         FrameInput in;
         in.pointer = {{PointerAction::Press, p.x, p.y}, {PointerAction::Release, p.x, p.y}};
@@ -85,13 +75,16 @@ protected:
     void seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 60); ++i) frame();
     }
-    static bool logged(const std::vector<std::string>& log, const std::string& line) {
-        return std::find(log.begin(), log.end(), line) != log.end();
+    bool logged(const std::string& line) const {
+        return std::find(log_.begin(), log_.end(), line) != log_.end();
     }
 
     fs::path dataDir_;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<RecordingDeviceServices> device_;
     SceneObject* panel_ = nullptr;
+    std::vector<std::string> received_;  // the codes, in order
+    std::vector<std::string> log_;
 };
 
 using Codes = std::vector<std::string>;
@@ -99,18 +92,18 @@ using Codes = std::vector<std::string>;
 }  // namespace
 
 TEST_F(AdRequests, TheFirstGameAfterInstallationStartsWithoutAnInterstitial) {
-    ASSERT_TRUE(engine().loadScene("Menu"));
     frame();
-    EXPECT_EQ(AdsProbe::received, Codes{"2"});  // the banner, once the dispatcher is found
+    EXPECT_EQ(received_, Codes{"2"});  // the banner, once the dispatcher is found
     frame();
-    EXPECT_EQ(AdsProbe::received, Codes{"2"});
-    logTakeRecent();
+    EXPECT_EQ(received_, Codes{"2"});
+    EXPECT_TRUE(session_->ads().network().banner());
+    log_.clear();
     click(kPlay);
     click(kRingMode);
-    std::vector<std::string> log = logTakeRecent();
-    EXPECT_EQ(AdsProbe::received, (Codes{"2", "3"}));
-    EXPECT_TRUE(logged(log, "HideBanner func is called"));
-    EXPECT_FALSE(logged(log, "ShowInterstitial func is called"));
+    EXPECT_EQ(received_, (Codes{"2", "3"}));
+    EXPECT_TRUE(logged("HideBanner func is called"));
+    EXPECT_FALSE(logged("ShowInterstitial func is called"));
+    EXPECT_FALSE(session_->ads().network().banner());  // no banner during a flight
     seconds(2.2f);
     EXPECT_EQ(engine().sceneName(), "GamePlay");
     EXPECT_EQ(engine().settings().getInt(keys::kIsPlayedOnce), 1);
@@ -118,72 +111,82 @@ TEST_F(AdRequests, TheFirstGameAfterInstallationStartsWithoutAnInterstitial) {
     // Every later game is preceded by an interstitial request.
     ASSERT_TRUE(engine().loadScene("Menu"));
     frame();
-    AdsProbe::received.clear();
+    received_.clear();
     click(kPlay);
     click(kLandingMode);
-    EXPECT_EQ(AdsProbe::received, (Codes{"3", "1"}));
+    EXPECT_EQ(received_, (Codes{"3", "1"}));
     seconds(2.2f);
     EXPECT_EQ(engine().sceneName(), "City");
 }
 
 TEST_F(AdRequests, TheBackKeyOpensTheQuitDialogAndYesLeaves) {
-    ASSERT_TRUE(engine().loadScene("Menu"));
     frame();
-    AdsProbe::received.clear();
+    received_.clear();
     back();  // removes the banner, asks for a house ad, opens the dialog
-    EXPECT_EQ(AdsProbe::received, (Codes{"3", "4"}));
+    EXPECT_EQ(received_, (Codes{"3", "4"}));
+    EXPECT_FALSE(device_->quitRequested());
+    engine().settings().setInt("probe", 7);
     click(kYes);
-    EXPECT_EQ(AdsProbe::received, (Codes{"3", "4", "3", "Quit"}));
+    EXPECT_EQ(received_, (Codes{"3", "4", "3"}));
+    EXPECT_TRUE(device_->quitRequested());
+    EXPECT_EQ(Settings(dataDir_.string()).getInt("probe"), 7);  // written before leaving
 }
 
 TEST_F(AdRequests, TheBackKeyClosesAnOpenHouseAdOnceItsCountdownIsOver) {
-    ASSERT_TRUE(engine().loadScene("Menu"));
     frame();
     panel_->setActive(true);
     engine().settings().setInt(keys::kIsCamp, 1);  // counting down: the back key does its job
-    AdsProbe::received.clear();
+    received_.clear();
     back();
-    EXPECT_EQ(AdsProbe::received, (Codes{"3", "4"}));
+    EXPECT_EQ(received_, (Codes{"3", "4"}));
+    EXPECT_TRUE(panel_->activeSelf());
 
     engine().settings().setInt(keys::kMode, 2);
     engine().settings().setInt(keys::kInnerLevel, 1);
     ASSERT_TRUE(engine().loadScene("GamePlay"));
     frame();
     engine().settings().setInt(keys::kIsCamp, 0);
-    AdsProbe::received.clear();
+    engine().settings().setInt(keys::kIsAdsWait, 1);
+    received_.clear();
     back();
-    EXPECT_EQ(AdsProbe::received, Codes{"OffMyCampaign"});
+    EXPECT_TRUE(received_.empty());  // "OffMyCampaign": the panel closes
+    EXPECT_FALSE(panel_->activeSelf());
+    EXPECT_EQ(engine().settings().getInt(keys::kIsAdsWait), 0);
     EXPECT_EQ(engine().timeScale(), 1.0f);  // the run was not paused
 }
 
 TEST_F(AdRequests, ThePauseButtonAsksForAnInterstitial) {
+    frame();
     engine().settings().setInt(keys::kMode, 2);
     engine().settings().setInt(keys::kInnerLevel, 1);
     ASSERT_TRUE(engine().loadScene("GamePlay"));
     frame();
-    logTakeRecent();
+    received_.clear();
+    log_.clear();
     click(kPause);
-    std::vector<std::string> log = logTakeRecent();
-    EXPECT_EQ(AdsProbe::received, Codes{"1"});
-    EXPECT_TRUE(logged(log, "ShowInterstitial func is called"));
-    EXPECT_TRUE(logged(log, "Ruk gaie"));
+    EXPECT_EQ(received_, Codes{"1"});
+    EXPECT_TRUE(logged("ShowInterstitial func is called"));
+    EXPECT_TRUE(logged("Ruk gaie"));
     EXPECT_EQ(engine().timeScale(), 0.0f);
+    // The interstitial loaded in the menu: its wait runs although the game is paused.
+    EXPECT_EQ(engine().settings().getInt(keys::kIsAdsWait), 1);
+    seconds(1.6f);
+    EXPECT_EQ(session_->ads().network().fullScreen(), AdKind::Interstitial);
 }
 
 // Fault fixed: losing the window's focus acted as the back key (quit dialog in the menu, help
 // left, house ad closed).
 TEST_F(AdRequests, LosingFocusPausesARunInPlayAndDoesNothingElse) {
-    ASSERT_TRUE(engine().loadScene("Menu"));
     frame();
-    AdsProbe::received.clear();
+    received_.clear();
     loseFocus();
     frame();
-    EXPECT_EQ(AdsProbe::received, Codes{});  // no quit dialog, no banner removed
+    EXPECT_EQ(received_, Codes{});  // no quit dialog, no banner removed
     panel_->setActive(true);
     engine().settings().setInt(keys::kIsCamp, 0);
     loseFocus();
     EXPECT_TRUE(panel_->activeSelf());  // an open house ad stays open
-    EXPECT_EQ(AdsProbe::received, Codes{});
+    EXPECT_EQ(received_, Codes{});
     panel_->setActive(false);
 
     engine().settings().setInt(keys::kMode, 2);
@@ -197,7 +200,6 @@ TEST_F(AdRequests, LosingFocusPausesARunInPlayAndDoesNothingElse) {
 
 // Fault fixed: the loading text stayed drawn over the quit dialog opened while loading.
 TEST_F(AdRequests, TheLoadingTextLeavesWhileTheQuitDialogIsOpen) {
-    ASSERT_TRUE(engine().loadScene("Menu"));
     frame();
     click(kPlay);
     click(kRingMode);

@@ -62,9 +62,11 @@ TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
     fs::path dir = fs::temp_directory_path() / ("updraft-smoke-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path png = dir / "out.png", log = dir / "log.txt";
-    // The GL driver is unloaded at exit with allocations nobody frees: leak reports there
-    // would be the driver's, so leak checking is off for this one process.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+    // Leak checking stays on in a sanitizer build: the game keeps the GL driver loaded until
+    // exit, so the driver's own allocations are matched by library in tools/lsan.supp and
+    // anything of ours is still reported.
+    std::string command = "LSAN_OPTIONS=suppressions=" + std::string(UPDRAFT_TEST_DIR) +
+                          "/../../../tools/lsan.supp " + std::string(UPDRAFT_BINARY) +
                           " --screenshot " + png.string() +
                           " --frames 120 --scene SmokeTest --data-dir " + (dir / "data").string() +
                           " --log " + log.string() + " 2>/dev/null";
@@ -106,6 +108,33 @@ TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
     std::stringstream text;
     text << logFile.rdbuf();
     EXPECT_NE(text.str().find("wrote " + png.string()), std::string::npos) << text.str();
+    fs::remove_all(dir);
+}
+
+// A mesh below full opacity blends over what lies behind it, and what lies in front hides it.
+TEST(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-translucent-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / "out.png";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() +
+                          " --frames 3 --scene translucent --scenes " + UPDRAFT_TEST_DIR +
+                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Screenshot shot(png.string());
+    ASSERT_TRUE(shot.valid()) << IMG_GetError();
+
+    // Left: the half-opaque blue veil over the red wall; right: an opaque blue panel.
+    Pixel veil = shot.at(430, 400), shut = shot.at(850, 400), wall = shot.at(100, 400);
+    EXPECT_NEAR(veil.r, 128, 20) << veil.r << " " << veil.g << " " << veil.b;
+    EXPECT_NEAR(veil.b, 128, 20);
+    EXPECT_LT(shut.r, 10);
+    EXPECT_GT(shut.b, 240);
+    // The translucent green behind the wall does not show through it.
+    EXPECT_GT(wall.r, 240);
+    EXPECT_LT(wall.g, 10);
     fs::remove_all(dir);
 }
 

@@ -1,0 +1,33 @@
+#include "app/frame_cap.h"
+
+#include <thread>
+
+#include "engine/platform/sdl/desktop_window.h"
+
+namespace updraft {
+
+double FrameCap::frameSeconds(int cap) {
+    return cap == 1 ? 1.0 / 30 : cap == 2 ? 1.0 / 60 : 0.0;
+}
+
+void FrameCap::afterPresent(int cap) {
+    if (cap < 0 || cap > 3) cap = 0;
+    if (cap != applied_) {
+        window_.setVsync(cap != 3);
+        applied_ = cap;
+    }
+    double seconds = frameSeconds(cap);
+    Clock::time_point now = Clock::now();
+    if (seconds <= 0) {
+        next_ = now;
+        return;
+    }
+    auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    next_ += frame;
+    // After a stall, start counting again from now rather than racing to catch up.
+    if (next_ < now) next_ = now + frame;
+    std::this_thread::sleep_until(next_);
+}
+
+}  // namespace updraft

@@ -1,0 +1,61 @@
+#include "engine/platform/picture_decoder.h"
+
+#include <cstdint>
+
+namespace updraft {
+
+namespace {
+
+uint32_t bigEndian(std::string_view b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+std::optional<PictureSize> pngSize(std::string_view b) {
+    // Signature, then the IHDR chunk: length, type, width, height.
+    if (b.size() < 24 || b.substr(12, 4) != "IHDR") return std::nullopt;
+    uint32_t w = bigEndian(b, 16, 4), h = bigEndian(b, 20, 4);
+    if (w == 0 || h == 0 || w > 1u << 30 || h > 1u << 30) return std::nullopt;
+    return PictureSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<PictureSize> jpegSize(std::string_view b) {
+    size_t at = 2;  // after the start-of-image marker
+    while (at + 4 <= b.size()) {
+        if (static_cast<uint8_t>(b[at]) != 0xFF) return std::nullopt;
+        uint8_t marker = static_cast<uint8_t>(b[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        uint32_t length = bigEndian(b, at + 2, 2);
+        if (length < 2) return std::nullopt;
+        bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > b.size()) return std::nullopt;
+            uint32_t h = bigEndian(b, at + 5, 2), w = bigEndian(b, at + 7, 2);
+            if (w == 0 || h == 0) return std::nullopt;
+            return PictureSize{static_cast<int>(w), static_cast<int>(h)};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PictureSize> readPictureSize(std::string_view bytes) {
+    if (bytes.size() >= 8 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") return pngSize(bytes);
+    if (bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
+        static_cast<uint8_t>(bytes[1]) == 0xD8)
+        return jpegSize(bytes);
+    return std::nullopt;
+}
+
+}  // namespace updraft
