@@ -25,6 +25,15 @@ namespace fs = std::filesystem;
 
 constexpr float kLongestFrame = 0.1f;  // seconds; a stall (dragging the window) counts as this
 
+// Taken while the program is loaded, before main: start-up is measured from here.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+long millisecondsSinceStart() {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - kProcessStart)
+                                 .count());
+}
+
 bool loadFirstScene(Engine& engine, const CommandLine& cl) {
     std::string first = cl.scene.empty() ? "Menu" : cl.scene;
     if (engine.findSceneFile(first).empty()) {
@@ -44,12 +53,12 @@ int runDesktop(const CommandLine& cl) {
     // Declared in this order so the renderer and sound go before the window's context.
     DesktopWindow window;
     // Screenshot runs do not wait for the display and ignore focus, so they come out the same
-    // however the desktop around them behaves; benchmarks do not wait for it either.
-    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossIsBack = !screenshot})) return 1;
+    // however the desktop around them behaves; benchmark runs do not wait for it either.
+    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossPauses = !screenshot}))
+        return 1;
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
-    (void)audio.open();  // silent when it cannot: the game goes on
     keepLoadedLibrariesUntilExit();
     renderer.setPictureDecoder(&session.pictureDecoder());
     renderer.setPictureStore(&session.pictures());
@@ -58,24 +67,36 @@ int runDesktop(const CommandLine& cl) {
     engine.provide<DeviceServices>(&device);
     engine.addSystem(device);
 
+    bool audioTried = false;
+    // The sound device opens once the first frame is up: opening it can take a tenth of a
+    // second, and the first picture matters more than the first note. Silent when it cannot.
+    auto openAudioOnce = [&] {
+        if (audio.isOpen() || audioTried) return;
+        audioTried = true;
+        logLine("first frame shown " + std::to_string(millisecondsSinceStart()) +
+                " ms after start");
+        (void)audio.open();
+    };
     auto render = [&] {
         int w = window.drawableWidth(), h = window.drawableHeight();
         renderer.render(engine, &session.gui().lastDrawList(), w, h);
         renderer.renderOverlay(adOverlay(session.ads(), w, h), w, h);
     };
 
+    // Scripted frames draw in the window too, at the runner's fixed pace.
+    ScenarioRunner runner(session, std::cout);
+    runner.setAutopilot(cl.autopilot);
     if (!cl.script.empty()) {
-        // Scripted frames draw in the window too, at the runner's fixed pace.
-        ScenarioRunner runner(session, std::cout);
-        runner.setAutopilot(cl.autopilot);
         runner.setFrameHook(render, [&] {
             window.present();
+            openAudioOnce();
             (void)window.poll(0);  // keeps the window answering; the script owns the input
             audio.update();
         });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
         if (int code = runner.runFile(cl.script); code != 0) return code;
-        if (cl.bench) {  // the frames drawn in the window, timed; the run ends there
+        // A benchmark run ends with its script.
+        if (cl.bench && !screenshot) {
             runner.printBench(std::cout);
             (void)session.settings().save();
             return 0;
@@ -84,10 +105,12 @@ int runDesktop(const CommandLine& cl) {
         return 2;
     }
 
-    // With --autopilot the autopilot's tilt stands in for the player's.
+    // The autopilot's tilt stands in for the player's with --autopilot, or when the script
+    // left it on.
     Autopilot autopilot;
+    const bool autopilotOn = runner.autopilot();
     auto steer = [&](FrameInput& input) {
-        if (cl.autopilot) input.accelerometer = autopilot.tilt(engine);
+        if (autopilotOn) input.accelerometer = autopilot.tilt(engine);
     };
 
     // Every way out (the game's quit, closing the window, SIGTERM, SIGINT) ends the loop
@@ -107,6 +130,7 @@ int runDesktop(const CommandLine& cl) {
                 logLine("wrote " + cl.screenshot);
             }
             window.present();
+            openAudioOnce();
         }
         (void)session.settings().save();
         return 0;
@@ -123,6 +147,7 @@ int runDesktop(const CommandLine& cl) {
         engine.frame(input, seconds, render);
         audio.update();
         window.present();
+        openAudioOnce();
         cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);

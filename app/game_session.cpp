@@ -8,6 +8,7 @@
 #include "engine/gui/gui_components.h"
 #include "engine/physics/physics_components.h"
 #include "engine/platform/platform_components.h"
+#include "game/course/settings_keys.h"
 #include "game/game_components.h"
 
 namespace updraft {
@@ -43,6 +44,9 @@ GameSession::GameSession(const CommandLine& cl)
     registerPhysicsComponents(registry_);
     registerGameComponents(registry_);
     settings_ = std::make_unique<Settings>(resolveDataDir(cl.dataDir));
+    // The glider writes these two for the HUD every frame: they alone never make a save due.
+    settings_->markReadout(keys::kPressure);
+    settings_->markReadout(keys::kSpeed);
     EngineOptions options;
     options.sceneDirs = {(fs::path(assetsDir_) / "scenes").string()};
     options.templateDirs = {(fs::path(assetsDir_) / "templates").string()};

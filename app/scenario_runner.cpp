@@ -1,5 +1,6 @@
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -44,13 +45,6 @@ int ScenarioRunner::run(std::istream& script, const std::string& source) {
     return 0;
 }
 
-void ScenarioRunner::printBench(std::ostream& out) const {
-    if (framesRun_ == 0) return;
-    double fps = framesRun_ / std::max(frameSeconds_, 1e-9);
-    out << "{\"bench\":{\"frames\":" << framesRun_ << ",\"seconds\":" << frameSeconds_
-        << ",\"fps\":" << fps << "}}" << std::endl;
-}
-
 int ScenarioRunner::runFile(const std::string& path) {
     if (path == "-") return run(std::cin, "stdin");
     std::error_code ec;
@@ -66,7 +60,7 @@ int ScenarioRunner::runFile(const std::string& path) {
     return run(file, path);
 }
 
-void ScenarioRunner::runFrames(long count) {
+void ScenarioRunner::runFrames(long count, bool counted) {
     Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < count && !quitting(); ++i) {
@@ -76,9 +70,17 @@ void ScenarioRunner::runFrames(long count) {
         engine.frame(input, kHeadlessFrameSeconds, render_);
         if (afterFrame_) afterFrame_();
     }
+    if (!counted) return;
     frameSeconds_ +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     framesRun_ += static_cast<uint64_t>(count);
+}
+
+void ScenarioRunner::printBench(std::ostream& out) const {
+    if (framesRun_ == 0) return;
+    double fps = static_cast<double>(framesRun_) / std::max(frameSeconds_, 1e-9);
+    out << "{\"bench\":{\"frames\":" << framesRun_ << ",\"seconds\":" << frameSeconds_
+        << ",\"fps\":" << fps << "}}" << std::endl;
 }
 
 bool ScenarioRunner::quitting() const {
@@ -104,7 +106,8 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
             return error = "no scene named \"" + scene + "\"", false;
         // The engine's one line already says which file, object and field.
         if (!engine.loadScene(scene)) return error.clear(), false;
-        runFrames(1);
+        // The first frame builds what the scene draws: not counted in --bench.
+        runFrames(1, false);
         return true;
     }
     if (verb == "set" || verb == "setf") {

@@ -39,7 +39,9 @@ public:
     }
     // Starts with the autopilot steering (the command line's --autopilot).
     void setAutopilot(bool on) { autopilotOn_ = on; }
-    // Frames run so far and the wall-clock seconds they took.
+    // Whether the autopilot steers now (after `autopilot on|off` in the script).
+    bool autopilot() const { return autopilotOn_; }
+    // Frames run so far by `frames` and `seconds`, and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }
     // Prints {"bench":{"frames":N,"seconds":S,"fps":F}} on one line, when frames ran.
@@ -47,7 +49,7 @@ public:
 
 private:
     bool command(const std::string& line, std::string& error);
-    void runFrames(long count);
+    void runFrames(long count, bool counted = true);
     bool quitting() const;
 
     GameSession& session_;

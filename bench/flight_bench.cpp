@@ -1,5 +1,5 @@
-// Flight costs, headless: the glider's control pass (which must not allocate) and one frame
-// of each level scene with the autopilot flying.
+// Flight costs, headless: the glider's control pass and one whole frame of each level scene
+// with the autopilot flying; neither may allocate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,18 +139,27 @@ void BM_GhostRecordAndPlayback(benchmark::State& state) {
 }
 BENCHMARK(BM_GhostRecordAndPlayback);
 
+// A steady flying frame, whole: input, physics, every component, the GUI passes. Allocations
+// are counted over the flying frames only (a restart loads a scene).
 void BM_FrameOfLevel(benchmark::State& state, const char* scene) {
     Level level(scene);
+    long allocations = 0, flying = 0;
     for (auto _ : state) {
+        long before = gAllocations.load();
         level.frames(1);
         if (Ring::isRO || Ring::isGO) {
             // Only flying frames count: start the run again.
             state.PauseTiming();
             level.start();
             state.ResumeTiming();
+        } else {
+            allocations += gAllocations.load() - before;
+            ++flying;
         }
     }
     state.counters["objects"] = static_cast<double>(level.session.engine().objects().size());
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max(flying, 1L));
 }
 BENCHMARK_CAPTURE(BM_FrameOfLevel, GamePlay, "GamePlay")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FrameOfLevel, City, "City")->Unit(benchmark::kMicrosecond);

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     Engine& engine = session.engine();
 
     DesktopWindow window;
-    if (!window.open({.title = "Updraft render bench", .vsync = false, .focusLossIsBack = false}))
+    if (!window.open({.title = "Updraft render bench", .vsync = false, .focusLossPauses = false}))
         return 1;
     DesktopRenderer renderer(session.assetsDir());
     renderer.setPictureDecoder(&session.pictureDecoder());

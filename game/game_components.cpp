@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "game/ads/ads_calling_script.h"
+#include "game/atmosphere/atmosphere_zone.h"
 #include "game/course/ring.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_recorder.h"
@@ -24,6 +25,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
+    registry.add<AtmosphereZone>("AtmosphereZone");
     registry.add<HomeAds>("HomeAds");
     registry.add<AdsCallingScript>("AdsCallingScript");
     registry.add<FlightRecorder>("FlightRecorder");

@@ -317,12 +317,16 @@ def hud_panel(name, caption, icon=None):
     draw(pic, rounded(2, 2, w - 4, h - 6, 16), vertical(DEEP, NAVY, 0, h), 0.88)
     draw(pic, rounded(108, 10, 118, h - 22, 10), (8, 16, 32), 0.55)
     draw(pic, rounded(8, 10, 6, h - 22, 3), ORANGE)
+    # The caption keeps clear of the orange bar (to 14), the icon and the well (from 108).
+    left = 18
     if icon:
-        icon(pic, 34, h / 2 - 1, 26)
-        centred(pic, caption, 66, h / 2 - 1, 2, YELLOW)
-    else:
-        centred(pic, caption, 60, h / 2 - 1, 3 if len(caption) <= 4 else 2.5 if len(caption) <= 6 else 2,
-                YELLOW)
+        icon(pic, 29, h / 2 - 1, 22)
+        left = 44
+    room = 104 - left
+    unit = 3.0
+    while unit > 1 and text_width(caption, unit) > room:
+        unit -= 0.5
+    centred(pic, caption, (left + 104) / 2, h / 2 - 1, unit, YELLOW)
     pic.save(name)
 
 

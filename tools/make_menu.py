@@ -13,7 +13,7 @@ picture button, whose child 0 shows each time the panel opens).
 """
 import make_scenes
 import screen_styles
-from make_scenes import SCENES, environment, fps_readout, mesh, obj, write
+from make_scenes import SCENES, environment, fps_readout, obj, write
 
 # Components of the glider template that fly it; the backdrop's glider only shows itself.
 FLYING = {"RigidBody", "BoxCollider", "AudioSource", "FlightScript", "Collider1"}
@@ -25,6 +25,8 @@ def display_glider(position, euler):
     g.pop("tag", None)  # not the player's glider
     g["components"] = [c for c in g["components"] if c["type"] not in FLYING]
     g["children"] = [c for c in g["children"] if c["name"] != "wreck"]
+    for c in g["children"]:
+        c["children"] = [k for k in c.get("children", []) if k["name"] != "Player"]
     g["position"] = list(position)
     g["euler"] = list(euler)
     return g
@@ -90,13 +92,11 @@ def ads():
 
 
 def menu():
+    # The far hills are the ground's own, raised along its border.
     terrain = obj("Ground", (-700, 8, -200), components=[
-        {"type": "Terrain", "size": [1600, 30, 1400], "resolution": 257, "seed": 5,
-         "featureSize": 240, "roughness": 0.5, "color": [0.36, 0.56, 0.27]}])
-    hills = [obj(f"far hill {i}", (x, 0, z), scale=(s * 1.6, s * 0.8, s),
-                 components=[mesh("sphere", (0.33, 0.5, 0.3))])
-             for i, (x, z, s) in enumerate([(-380, 700, 260), (-60, 820, 300), (260, 760, 240),
-                                            (520, 640, 220), (-640, 520, 200)])]
+        {"type": "Terrain", "size": [1600, 30, 1050], "resolution": 257, "seed": 5,
+         "featureSize": 240, "roughness": 0.5, "color": [0.36, 0.56, 0.27],
+         "rimHeight": 190, "rimWidth": 300}])
     camera = obj("Main Camera", (0, 60, 0), euler=(4, 0, 0), components=[
         {"type": "Camera", "fieldOfView": 60, "nearPlane": 0.3, "farPlane": 2500}])
     loading_text = obj("Loading text", active=False, components=[
@@ -111,7 +111,7 @@ def menu():
         {"type": "OptionsPage"} | screen_styles.OPTIONS,
         {"type": "HistoryPage"} | screen_styles.HISTORY,
     ], children=[loading_text])
-    return {"objects": [environment(1400), terrain, obj("hills", children=hills), camera,
+    return {"objects": [environment(1400), terrain, camera,
                         display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object,
                         ads(), fps_readout()]}
 

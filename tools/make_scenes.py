@@ -61,9 +61,20 @@ FRAME_GREY = (0.25, 0.25, 0.28)
 PILOT_BLUE = (0.15, 0.3, 0.7)
 
 
+STRIPE_WHITE = (0.95, 0.95, 0.92)
+HELMET_YELLOW = (0.98, 0.78, 0.12)
+
+
 def glider():
     """The hang glider: wing, frame, pilot (child 2) and the hidden wreck (child 3)."""
-    wing = obj("wing", (0, 0, 0), scale=(2.8, 1, 1.5), components=[mesh("wing", GLIDER_RED)])
+    # A white chevron across the red sail: two smaller sails laid just above it.
+    wing = obj("wing", (0, 0, 0), scale=(2.8, 1, 1.5), components=[mesh("wing", GLIDER_RED)],
+               children=[
+                   obj("stripe", (0, 0.006, 0.1), scale=(0.72, 1, 0.72),
+                       components=[mesh("wing", STRIPE_WHITE)]),
+                   obj("stripe inner", (0, 0.012, 0.18), scale=(0.56, 1, 0.56),
+                       components=[mesh("wing", GLIDER_RED)]),
+               ])
     frame = obj("frame", (0, -0.3, -0.05), children=[
         obj("keel", (0, 0.28, 0), scale=(0.04, 0.04, 1.4), components=[mesh("box", FRAME_GREY)]),
         obj("left strut", (-0.22, -0.03, 0.05), euler=(0, 0, -20), scale=(0.03, 0.6, 0.03),
@@ -72,10 +83,15 @@ def glider():
             components=[mesh("cylinder", FRAME_GREY)]),
         obj("bar", (0, -0.33, 0.05), euler=(0, 0, 90), scale=(0.03, 0.62, 0.03),
             components=[mesh("cylinder", FRAME_GREY)]),
+        # What atmosphere zones look for, at the glider's centre (the glider's own children
+        # are a fixed list).
+        obj("Player", (0, 0.3, 0.05)),
     ])
     pilot = obj("pilot", (0, -0.55, -0.15), euler=(90, 0, 0), scale=(0.2, 0.27, 0.2),
                 tag="Survivor", components=[mesh("capsule", PILOT_BLUE),
-                                            {"type": "Animator", "clip": "hang"}])
+                                            {"type": "Animator", "clip": "hang"}],
+                children=[obj("helmet", (0, 1.3, 0), scale=(1.25, 0.95, 1.25),
+                              components=[mesh("sphere", HELMET_YELLOW)])])
     piece = lambda name, pos, euler, scale, kind, color: obj(
         name, pos, euler=euler, scale=scale,
         components=[mesh(kind, color),
@@ -163,14 +179,25 @@ def coin(name, position, yaw=0.0):
 
 
 def tree(name, x, y, z, rnd):
+    """A broadleaf (two or three round crowns) or a spruce (stacked cones), in varied greens."""
     h = rnd.uniform(5, 9)
-    return obj(name, (x, y, z), children=[
-        obj("trunk", (0, h / 2, 0), scale=(0.6, h, 0.6),
-            components=[mesh("cylinder", (0.4, 0.27, 0.15)),
-                        {"type": "CylinderCollider", "radius": 0.5, "height": 1}]),
-        obj("crown", (0, h + 1.5, 0), scale=(4.5, 5, 4.5),
-            components=[mesh("sphere", (0.16, 0.45 + rnd.uniform(-0.08, 0.08), 0.18))]),
-    ])
+    green = (0.14 + rnd.uniform(-0.03, 0.05), 0.42 + rnd.uniform(-0.1, 0.1),
+             0.16 + rnd.uniform(-0.04, 0.04))
+    darker = tuple(c * 0.82 for c in green)
+    trunk = obj("trunk", (0, h / 2, 0), scale=(0.6, h, 0.6),
+                components=[mesh("cylinder", (0.4, 0.27, 0.15)),
+                            {"type": "CylinderCollider", "radius": 0.5, "height": 1}])
+    if rnd.random() < 0.45:
+        crowns = [obj("crown", (0, h + 0.5, 0), scale=(5.2, 6.5, 5.2),
+                      components=[mesh("cone", darker)]),
+                  obj("crown top", (0, h + 4.2, 0), scale=(3.6, 5, 3.6),
+                      components=[mesh("cone", green)])]
+    else:
+        crowns = [obj("crown", (0, h + 1.5, 0), scale=(4.5, 4.2, 4.5),
+                      components=[mesh("sphere", green)]),
+                  obj("crown side", (rnd.uniform(-1.4, 1.4), h + 0.6, rnd.uniform(-1.4, 1.4)),
+                      scale=(3.2, 3, 3.2), components=[mesh("sphere", darker)])]
+    return obj(name, (x, y, z), children=[trunk] + crowns)
 
 
 # --- Shared scene parts ----------------------------------------------------------------------
@@ -188,6 +215,12 @@ def environment(fog_end):
         "type": "Environment", "skyTop": [0.22, 0.45, 0.85], "skyHorizon": [0.75, 0.86, 0.96],
         "lightDirection": [-0.45, -1.0, 0.35], "fog": True, "fogColor": [0.75, 0.86, 0.96],
         "fogStart": 250, "fogEnd": fog_end}])
+
+
+def atmosphere_zone(name, position, size, **dark):
+    """A trigger zone that darkens the sky and light (and the fog) while the glider is in it."""
+    return obj(name, position, components=[box_collider(size, trigger=True),
+                                           {"type": "AtmosphereZone", **dark}])
 
 
 def ring_controller():
@@ -247,6 +280,8 @@ def gameplay():
     terrain = obj("Ground", (-600, 12, -400), components=[
         {"type": "Terrain", "size": [1500, 12, 1000], "resolution": 257, "seed": 5,
          "featureSize": 220, "roughness": 0.5, "color": [0.36, 0.56, 0.27],
+         # Hills along the border close the horizon, clear of the courses and the trees.
+         "rimHeight": 170, "rimWidth": 170,
          # The pads are tilted about ten degrees: level the ground below their lowest edge.
          "flats": [[x, y - 2.4, z] for x, y, z in RING_TARGETS], "flatRadius": 14},
         {"type": "TerrainCollider"},
@@ -262,16 +297,12 @@ def gameplay():
             continue  # the courses' air and ground
         trees.append(tree(f"tree {i}", x, ground, z, rnd))
     objects.append(obj("trees", children=trees))
-    # Distant hills closing the horizon.
-    hills = []
-    for i in range(14):
-        a = 2 * math.pi * i / 14 + rnd.uniform(-0.1, 0.1)
-        d = rnd.uniform(520, 640)
-        s = rnd.uniform(180, 320)
-        hills.append(obj(f"far hill {i}", (115 + d * math.cos(a), ground - s * 0.25,
-                                            110 + d * math.sin(a)), scale=(s * 1.6, s * 0.8, s),
-                         components=[mesh("sphere", (0.33, 0.5, 0.3))]))
-    objects.append(obj("hills", children=hills))
+    # A storm over the middle of the course: dim light and close grey fog.
+    objects.append(atmosphere_zone("storm zone", (60, 60, 95), (110, 120, 100), useFog=True,
+                                   darkSkyTop=[0.3, 0.33, 0.4], darkSkyHorizon=[0.5, 0.53, 0.58],
+                                   darkLight=[0.42, 0.42, 0.48], darkAmbient=[0.28, 0.3, 0.36],
+                                   darkFogColor=[0.5, 0.53, 0.58], darkFogStart=40,
+                                   darkFogEnd=420))
     objects += run_records()
     return {"objects": objects}
 
@@ -286,6 +317,11 @@ CITY_GROUND = 270.0
 def heading(deg):
     r = math.radians(deg)
     return math.sin(r), math.cos(r)
+
+
+# Wall colours of the city blocks: stone, brick, sand, concrete, glass blue.
+FACADES = [(0.78, 0.74, 0.66), (0.66, 0.4, 0.32), (0.85, 0.78, 0.6), (0.62, 0.63, 0.64),
+           (0.5, 0.6, 0.72), (0.9, 0.88, 0.84)]
 
 
 def city():
@@ -355,13 +391,19 @@ def city():
             if near_corridor(x, z, 28 + max(w, d) / 2):
                 continue
             h = rnd.choice([rnd.uniform(12, 30), rnd.uniform(25, 60), rnd.uniform(40, 85)])
-            shade = rnd.uniform(0.5, 0.8)
+            base = rnd.choice(FACADES)
+            shade = rnd.uniform(0.88, 1.08)
             n += 1
             buildings.append(obj(f"building {n}", (x, CITY_GROUND + h / 2 - 1, z),
                                  scale=(w, h + 2, d),
-                                 components=[mesh("box", (shade, shade * 0.97, shade * 0.92)),
+                                 components=[mesh("building", [min(1, c * shade) for c in base],
+                                                  floors=max(2, round((h + 2) / 4.2))),
                                              box_collider()]))
     objects.append(obj("city blocks", children=buildings))
+    # The first stage's glide runs down a street canyon, in the shade of the blocks.
+    objects.append(atmosphere_zone("street canyon zone", (630, 320, 567), (170, 140, 90),
+                                   darkSkyTop=[0.36, 0.47, 0.66], darkLight=[0.5, 0.5, 0.56],
+                                   darkAmbient=[0.3, 0.32, 0.4]))
     objects += run_records()
     return {"objects": objects}
 

@@ -122,6 +122,16 @@ private:
 // in the hierarchy; see engine.h for their order within a frame.
 class Component {
 public:
+    // The steps a pass over components can skip. The base versions mark their step idle when
+    // they first run, so a component that does not override a step costs nothing after that.
+    enum Step : uint8_t {
+        kStepFrame = 1,
+        kStepAfterFrame = 2,
+        kStepPhysics = 4,
+        kStepGui = 8,
+        kStepRetainedGui = 16,
+    };
+
     virtual ~Component();
 
     // Creation step: once, before any scene-start step of the same scene.
@@ -129,13 +139,15 @@ public:
     // Scene-start step: once, before the component's first frame step.
     virtual void onStart() {}
     // Per-frame step.
-    virtual void onFrame() {}
+    virtual void onFrame() { idleSteps_ |= kStepFrame; }
     // After every per-frame step and due task of the frame.
-    virtual void onAfterFrame() {}
+    virtual void onAfterFrame() { idleSteps_ |= kStepAfterFrame; }
     // Once per fixed physics step, before the physics engine integrates it.
-    virtual void onPhysicsStep() {}
+    virtual void onPhysicsStep() { idleSteps_ |= kStepPhysics; }
     // Once per GUI pass (layout, each input event, repaint).
-    virtual void onGui(Gui&) {}
+    virtual void onGui(Gui&) { idleSteps_ |= kStepGui; }
+    // Once per GUI pass after every component's onGui: the retained UI draws itself here.
+    virtual void onRetainedGui(Gui&) { idleSteps_ |= kStepRetainedGui; }
     // A collider of this object started touching `other`'s.
     virtual void onContactBegin(SceneObject& /*other*/) {}
     // A collider of this object entered the trigger zone `other`.
@@ -161,6 +173,7 @@ private:
     const ComponentType* type_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    uint8_t idleSteps_ = 0;  // Step bits whose base version ran
 };
 
 // Every component type the scene loader knows, by name.

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cctype>
 #include <filesystem>
@@ -87,10 +88,11 @@ void Engine::requestSceneLoad(std::string_view name) {
 }
 
 bool Engine::commitScene(std::string name, std::vector<std::unique_ptr<SceneObject>> staged) {
-    (void)settings_.save();
+    settings_.saveSoon();
     for (EngineSystem* s : systems_) s->sceneUnloading(*this);
     for (const auto& o : objects_)
         if (!o->persistent_) o->destroying_ = true;
+    sceneStructureChanged();
     anyDestroying_ = true;
     freeDestroyed();
     sceneName_ = std::move(name);
@@ -131,6 +133,7 @@ void Engine::runPendingStarts() {
                 Component& c = *o->components_[i];
                 if (!c.created_ || c.started_) continue;
                 c.started_ = true;
+                sceneStructureChanged();
                 c.onStart();
             }
         }
@@ -172,15 +175,15 @@ void Engine::frame(const FrameInput& input, float realSeconds,
             physicsAccumulator_ = 0;
             break;
         }
-        forEachActive(&Component::onPhysicsStep);
+        forEachActive(Component::kStepPhysics, &Component::onPhysicsStep);
         for (EngineSystem* s : systems_) s->physicsStep(*this, kPhysicsStep);
         runPendingStarts();
     }
 
-    forEachActive(&Component::onFrame);
+    forEachActive(Component::kStepFrame, &Component::onFrame);
     runTasks();
     runCalls();
-    forEachActive(&Component::onAfterFrame);
+    forEachActive(Component::kStepAfterFrame, &Component::onAfterFrame);
     for (EngineSystem* s : systems_) s->guiPasses(*this);
     if (render) render();
 
@@ -195,35 +198,57 @@ void Engine::frame(const FrameInput& input, float realSeconds,
     }
 }
 
-template <class Fn>
-void Engine::visitActive(Fn&& fn) {
-    // New objects made during the pass wait for the next frame; destroyed ones stay in place
-    // until the end of the frame, so indices hold.
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        SceneObject& o = *objects_[i];
+void Engine::refreshStepLists() {
+    if (stepListsVersion_ == sceneStructureVersion() && !stepListsStale_) return;
+    for (auto& list : stepLists_) list.clear();
+    for (const auto& owned : objects_) {
+        const SceneObject& o = *owned;
         if (o.destroying_ || !o.activeInHierarchy()) continue;
-        size_t n = o.components_.size();
-        for (size_t k = 0; k < n && !o.destroying_; ++k) {
-            Component& c = *o.components_[k];
-            if (c.started_) fn(c);
+        for (const auto& c : o.components_) {
+            if (!c->started_) continue;
+            for (int bit = 0; bit < kStepKinds; ++bit)
+                if (!(c->idleSteps_ & (1 << bit))) stepLists_[bit].push_back(c.get());
         }
+    }
+    stepListsVersion_ = sceneStructureVersion();
+    stepListsStale_ = false;
+}
+
+template <class Fn>
+void Engine::visitActive(Component::Step idle, Fn&& fn) {
+    refreshStepLists();
+    // The list is copied only when the pass changes the scene's make-up: new objects wait for
+    // the next frame, destroyed ones stay in place until the end of the frame.
+    int bit = std::countr_zero(static_cast<unsigned>(idle));
+    const std::vector<Component*>& list = stepLists_[bit];
+    const uint32_t version = sceneStructureVersion();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component& c = *list[i];
+        // What the pass changed so far still counts, as when every object was visited.
+        if (sceneStructureVersion() != version) {
+            SceneObject& o = *c.object_;
+            if (o.destroying_ || !o.activeInHierarchy() || !c.started_) continue;
+        }
+        fn(c);
+        if (c.idleSteps_ & idle) stepListsStale_ = true;
+        if (&list != &stepLists_[bit] || list.size() <= i) break;
     }
 }
 
-void Engine::forEachActive(void (Component::*step)()) {
-    visitActive([step](Component& c) { (c.*step)(); });
+void Engine::forEachActive(Component::Step idle, void (Component::*step)()) {
+    visitActive(idle, [step](Component& c) { (c.*step)(); });
 }
 
-void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
-    visitActive(fn);
+void Engine::forEachActiveComponent(Component::Step idle,
+                                    const std::function<void(Component&)>& fn) {
+    visitActive(idle, fn);
 }
 
 void Engine::setTimeScale(float scale) {
     bool pausing = scale == 0 && timeScale_ != 0;
     timeScale_ = scale < 0 ? 0 : scale;
     // Stopping time is where a phone game may be left for good: keep what the player did.
-    if (pausing) (void)settings_.save();
+    if (pausing) settings_.saveSoon();
 }
 
 // --- Timed tasks and calls ---
@@ -374,6 +399,7 @@ void Engine::destroy(SceneObject& object) {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->destroying_ = true;
+        sceneStructureChanged();
         for (SceneObject* c : o->children_) stack.push_back(c);
     }
     anyDestroying_ = true;

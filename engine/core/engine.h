@@ -99,8 +99,9 @@ public:
     // --- Named messages and calls ---
     // Runs every handler named `name` on the object's components; unhandled is ignored.
     void send(SceneObject& object, std::string_view name, const MessageArg& arg = {});
-    // Calls `fn` for every component whose object is active, in scene order.
-    void forEachActiveComponent(const std::function<void(Component&)>& fn);
+    // Calls `fn` for every component whose object is active, in scene order, skipping those
+    // whose `step` is idle (see Component::Step).
+    void forEachActiveComponent(Component::Step step, const std::function<void(Component&)>& fn);
 
     // --- Services ---
     Settings& settings() { return settings_; }
@@ -142,9 +143,10 @@ private:
     void adopt(std::vector<std::unique_ptr<SceneObject>> staged);
     void runCreation(SceneObject& object);
     void runPendingStarts();
-    void forEachActive(void (Component::*step)());
+    void forEachActive(Component::Step idle, void (Component::*step)());
     template <class Fn>
-    void visitActive(Fn&& fn);
+    void visitActive(Component::Step idle, Fn&& fn);
+    void refreshStepLists();
     bool schedule(TaskEntry& entry);
     void runTasks();
     void runCalls();
@@ -158,6 +160,12 @@ private:
     std::unordered_map<std::type_index, void*> services_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // The started components of active objects that may do something in each step (bit k of
+    // Component::Step), in scene order; rebuilt when the make-up of the scene changed.
+    static constexpr int kStepKinds = 5;
+    std::vector<Component*> stepLists_[kStepKinds];
+    uint32_t stepListsVersion_ = 0;
+    bool stepListsStale_ = false;  // a component turned out idle in a step
     std::vector<ObjectHandle> pendingStart_;
     std::vector<TaskEntry> tasks_;
     std::vector<CallEntry> calls_;

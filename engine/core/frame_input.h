@@ -17,6 +17,7 @@ struct PointerEvent {
 struct FrameInput {
     Vec3 accelerometer;         // in g, device axes
     bool backReleased = false;  // the back key was released in this frame
+    bool focusLost = false;     // the game left the foreground in this frame (window focus lost)
     bool recentreTilt = false;  // the player asked to take the tilt now held as neutral
     std::vector<PointerEvent> pointer;
     int screenWidth = 1280;  // pixels

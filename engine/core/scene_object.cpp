@@ -6,22 +6,50 @@
 
 namespace updraft {
 
+namespace {
+
+// Moves on whenever an object, a component, an active flag, a parent, a start or a destruction
+// changes the scene's make-up: cached answers of activeInHierarchy and the engine's lists of
+// components per step are stale then.
+uint32_t gHierarchyVersion = 1;
+
+}  // namespace
+
+uint32_t sceneStructureVersion() {
+    return gHierarchyVersion;
+}
+
+void sceneStructureChanged() {
+    ++gHierarchyVersion;
+}
+
 SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), handle_(handles::acquire(this)) {}
+    : engine_(&engine), name_(std::move(name)), handle_(handles::acquire(this)) {
+    sceneStructureChanged();
+}
 
 SceneObject::~SceneObject() {
     handles::release(handle_);
+    sceneStructureChanged();
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    if (activeVersion_ != gHierarchyVersion) {
+        activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+        activeVersion_ = gHierarchyVersion;
+    }
+    return activeInHierarchy_;
+}
+
+void SceneObject::initActive(bool active) {
+    active_ = active;
+    ++gHierarchyVersion;
 }
 
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    ++gHierarchyVersion;
     engine_->activeChanged(*this);
 }
 
@@ -79,6 +107,7 @@ void SceneObject::setRotation(Quat world) {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     if (parent == parent_) return;
+    ++gHierarchyVersion;
     if (!keepWorldPose) {
         if (parent_) {
             auto& siblings = parent_->children_;
@@ -108,6 +137,7 @@ Component& SceneObject::addComponent(const ComponentType& type) {
     c->object_ = this;
     c->type_ = &type;
     components_.push_back(std::move(c));
+    sceneStructureChanged();
     return *components_.back();
 }
 

@@ -13,6 +13,11 @@ namespace updraft {
 
 class Engine;
 
+// For the engine's caches: a count that moves on whenever the make-up of any scene changes
+// (objects, components, active flags, parents, starts, destruction), and the call that moves it.
+uint32_t sceneStructureVersion();
+void sceneStructureChanged();
+
 class SceneObject {
 public:
     SceneObject(Engine& engine, std::string name);
@@ -32,7 +37,7 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
     // Sets the own active flag of an object that has not joined the scene yet (loaders).
-    void initActive(bool active) { active_ = active; }
+    void initActive(bool active);
 
     // Marked for destruction at the end of the frame: its steps no longer run and lookups skip it.
     bool isDestroying() const { return destroying_; }
@@ -87,6 +92,8 @@ private:
     std::string tag_;
     ObjectHandle handle_;
     bool active_ = true;
+    mutable bool activeInHierarchy_ = true;  // valid while activeVersion_ is current
+    mutable uint32_t activeVersion_ = 0;
     bool destroying_ = false;
     bool persistent_ = false;
 

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/atomic_file.h"
 #include "engine/core/json_file.h"
@@ -14,10 +17,41 @@ namespace updraft {
 
 namespace fs = std::filesystem;
 
+// The background writer: one thread, one pending text (a newer one replaces it unwritten).
+struct Settings::Writer {
+    std::mutex fileMutex;  // held while the file is written; guards `written`
+    uint64_t written = 0;  // sequence of the text on disk
+    std::mutex mutex;      // guards the fields below
+    std::condition_variable wake;
+    std::string pending;
+    uint64_t pendingSequence = 0;
+    bool stop = false;
+    std::atomic<bool> failed{false};
+    std::thread thread;
+};
+
+Settings::Settings() = default;
+
 Settings::Settings(std::string dir) : path_((fs::path(dir) / "settings.json").string()) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     load();
+}
+
+Settings::~Settings() {
+    if (writer_) {
+        {
+            std::lock_guard lock(writer_->mutex);
+            writer_->stop = true;
+        }
+        writer_->wake.notify_one();
+        writer_->thread.join();  // it writes what is pending first
+    }
+    (void)save();
+}
+
+void Settings::markReadout(std::string_view key) {
+    readouts_.emplace(std::string(key), true);
 }
 
 std::string Settings::folder() const {
@@ -48,6 +82,7 @@ void Settings::set(std::string_view key, Value v) {
     if (it == values_.end()) {
         values_.emplace(std::string(key), v);
         dirty_ = true;
+        if (!readouts_.contains(key)) due_ = true;
         return;
     }
     Value& cur = it->second;
@@ -57,6 +92,7 @@ void Settings::set(std::string_view key, Value v) {
     if (same) return;
     cur = v;
     dirty_ = true;
+    if (!readouts_.contains(key)) due_ = true;
 }
 
 namespace {
@@ -111,9 +147,7 @@ void Settings::load() {
             "; it is kept aside and the game starts from default settings");
 }
 
-bool Settings::save() {
-    if (path_.empty() || !dirty_) return true;
-    if (keepOff_) return false;  // said once, when the file was found
+std::string Settings::text() const {
     nlohmann::json doc = {{"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()}};
     for (const auto& [k, v] : values_) {
         if (v.type == Type::Int) {
@@ -124,24 +158,79 @@ bool Settings::save() {
             doc["floats"][k] = 0.0f;  // JSON has no NaN or infinity
         }
     }
-    std::string text = doc.dump(1) + "\n";
-    if (!writeFileAtomically(path_, text)) {
+    return doc.dump(1) + "\n";
+}
+
+bool Settings::write(const std::string& text, uint64_t sequence) {
+    std::unique_lock<std::mutex> lock;
+    if (writer_) {
+        lock = std::unique_lock(writer_->fileMutex);
+        if (writer_->written >= sequence) return true;  // a newer text is on disk already
+    }
+    if (!writeFileAtomically(path_, text)) return false;
+    if (writer_) writer_->written = sequence;
+    return true;
+}
+
+bool Settings::save() {
+    if (path_.empty() || !dirty_) return true;
+    if (keepOff_) return false;  // said once, when the file was found
+    bool ok = write(text(), ++sequence_);
+    if (!ok) {
         if (!failing_)
             logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) +
                     ")");
         failing_ = true;
         return false;
     }
-    dirty_ = false;
+    dirty_ = due_ = false;
     failing_ = false;
     if (onSaved_) onSaved_();
     return true;
 }
 
+void Settings::saveSoon() {
+    if (path_.empty() || !dirty_ || keepOff_) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page has one thread, and its files live in memory until the browser stores them.
+    (void)save();
+    return;
+#endif
+    if (!writer_) {
+        writer_ = std::make_unique<Writer>();
+        writer_->thread = std::thread([this] {
+            Writer& w = *writer_;
+            std::unique_lock lock(w.mutex);
+            for (;;) {
+                w.wake.wait(lock, [&] { return w.stop || !w.pending.empty(); });
+                if (w.pending.empty()) return;  // stopping with nothing left to write
+                std::string text = std::move(w.pending);
+                w.pending.clear();
+                uint64_t sequence = w.pendingSequence;
+                lock.unlock();
+                if (!write(text, sequence)) w.failed = true;
+                lock.lock();
+            }
+        });
+    }
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->pending = text();
+        writer_->pendingSequence = ++sequence_;
+    }
+    writer_->wake.notify_one();
+    dirty_ = due_ = false;
+}
+
 void Settings::saveIfDue(double realtimeSeconds) {
-    if (!dirty_ || realtimeSeconds - lastSave_ < 1.0) return;
+    if (writer_ && writer_->failed.exchange(false)) {
+        if (!failing_) logLine("Settings file " + path_ + " could not be written");
+        failing_ = true;
+        dirty_ = due_ = true;  // retried below, a second after the last try
+    }
+    if (!due_ || realtimeSeconds - lastSave_ < 1.0) return;
     lastSave_ = realtimeSeconds;
-    (void)save();  // a failure is logged and retried a second later
+    saveSoon();
 }
 
 }  // namespace updraft

@@ -1,5 +1,6 @@
 #include "engine/core/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -15,7 +16,9 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
         .field("roughness", &Terrain::roughness)
         .field("flats", &Terrain::flats, kTerrainFlatsCount)
         .field("flatRadius", &Terrain::flatRadius, kTerrainSizeRange)
-        .field("color", &Terrain::color);
+        .field("color", &Terrain::color)
+        .field("rimHeight", &Terrain::rimHeight, kTerrainSizeRange)
+        .field("rimWidth", &Terrain::rimWidth, kTerrainSizeRange);
 }
 
 namespace {
@@ -63,6 +66,14 @@ const Heightfield& Terrain::heights() {
                 freq *= 2;
             }
             field_.heights[r * n + c] = size.y * h / total;
+            if (rimHeight > 0 && rimWidth > 0) {
+                float edge = std::min({x, z, size.x - x, size.z - z});
+                if (edge < rimWidth) {
+                    float rise = smooth(1 - edge / rimWidth);
+                    float crest = valueNoise(x / 180.0f, z / 180.0f, s + 977) * 0.6f + 0.4f;
+                    field_.heights[r * n + c] += rimHeight * rise * crest;
+                }
+            }
         }
     }
     // Flatten the pads, blending into the hills over half a radius more.

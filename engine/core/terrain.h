@@ -25,6 +25,10 @@ public:
     std::vector<Vec3> flats;  // world points: the ground is levelled to each point's height
     float flatRadius = 20;    // around each flat point (world units), blended over half more
     Vec3 color{0.36f, 0.55f, 0.27f};
+    // Hills along the border that close the horizon: up to `rimHeight` high, rising over the
+    // outer `rimWidth` of the ground (world units); none by default.
+    float rimHeight = 0;
+    float rimWidth = 200;
 
     static void describe(TypeBuilder<Terrain>& t);
 

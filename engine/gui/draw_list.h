@@ -48,6 +48,28 @@ struct DrawItem {
 struct DrawList {
     float scaleX = 1, scaleY = 1;  // the GUI transform of the pass: canvas to window pixels
     std::vector<DrawItem> items;
+
+    // Starts the list afresh over its old items: add() refills them in order, reusing their
+    // texts' storage, so a repaint like the last allocates nothing. finish() drops the rest.
+    void restart() { used_ = 0; }
+    DrawItem& add() {
+        if (used_ == items.size()) return items.emplace_back(), items[used_++];
+        DrawItem& item = items[used_++];
+        for (std::string* text : {&item.name, &item.text, &item.picture, &item.font})
+            text->clear();
+        item.kind = DrawKind::Texture;
+        item.rect = {};
+        item.color = {};
+        item.fontSize = 0;
+        item.bold = false;
+        item.align = TextAlign::UpperLeft;
+        item.retained = false;
+        return item;
+    }
+    void finish() { items.resize(used_); }
+
+private:
+    size_t used_ = 0;
 };
 
 }  // namespace updraft

@@ -49,12 +49,15 @@ uint64_t Gui::buttonId(Rect rect, const GuiStyle& style) {
     uint64_t id = std::hash<std::string>{}(style.name);
     for (float f : {c.x, c.y, c.w, c.h}) id = mix(id, floatBits(f));
     id = mix(id, retained_ ? 1 : 0);
-    id = mix(id, static_cast<uint64_t>(buttonsSeen_[id]++));
+    auto seen = std::find_if(buttonsSeen_.begin(), buttonsSeen_.end(),
+                             [id](const auto& b) { return b.first == id; });
+    if (seen == buttonsSeen_.end()) seen = buttonsSeen_.insert(seen, {id, 0});
+    id = mix(id, static_cast<uint64_t>(seen->second++));
     return id == 0 ? 1 : id;  // 0 means no button
 }
 
 DrawItem& Gui::record(DrawKind kind, Rect rect, const GuiStyle* style) {
-    DrawItem& item = list_->items.emplace_back();
+    DrawItem& item = list_->add();
     item.kind = kind;
     item.rect = toCanvas(rect);
     item.retained = retained_;

@@ -83,7 +83,8 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     bool retained_ = false;
     DrawList* list_ = nullptr;                       // the repaint pass's; nullptr in other passes
-    std::unordered_map<uint64_t, int> buttonsSeen_;  // per pass: alike buttons drawn so far
+    // Per pass: alike buttons drawn so far, by id (a screen has a handful).
+    std::vector<std::pair<uint64_t, int>> buttonsSeen_;
 
     // The pointer, kept across passes and frames (a press and its release may come in
     // different frames).

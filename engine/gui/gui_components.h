@@ -17,6 +17,7 @@ class RetainedElement : public Component {
 public:
     // One GUI pass of this element (the canvas transform is set).
     virtual void drawRetained(Gui& gui) = 0;
+    void onRetainedGui(Gui& gui) final { drawRetained(gui); }
 };
 
 // Text in a rect. Fields: rect, text, style. Message: SetText (text).

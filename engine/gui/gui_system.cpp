@@ -10,11 +10,14 @@ void GuiSystem::guiPasses(Engine& engine) {
     // A copy: a component's onGui may not touch the input, but the list must outlive the passes.
     const std::vector<PointerEvent> events = engine.input().pointer;
     for (const PointerEvent& e : events) runPass(engine, GuiPass::Event, &e, nullptr);
-    DrawList list;
+    // The two lists trade places each repaint, so their items' storage is reused.
+    DrawList& list = building_;
+    list.restart();
     list.scaleX = static_cast<float>(engine.input().screenWidth) / kCanvasWidth;
     list.scaleY = static_cast<float>(engine.input().screenHeight) / kCanvasHeight;
     runPass(engine, GuiPass::Repaint, nullptr, &list);
-    last_ = std::move(list);
+    list.finish();
+    std::swap(last_, building_);
 }
 
 void GuiSystem::sceneUnloading(Engine&) {
@@ -23,14 +26,13 @@ void GuiSystem::sceneUnloading(Engine&) {
 
 void GuiSystem::runPass(Engine& engine, GuiPass pass, const PointerEvent* event, DrawList* list) {
     gui_.beginPass(pass, event, engine.input().screenWidth, engine.input().screenHeight, list);
-    engine.forEachActiveComponent([this](Component& c) {
+    engine.forEachActiveComponent(Component::kStepGui, [this](Component& c) {
         gui_.beginComponent();
         c.onGui(gui_);
     });
     gui_.beginRetained();
-    engine.forEachActiveComponent([this](Component& c) {
-        if (auto* element = dynamic_cast<RetainedElement*>(&c)) element->drawRetained(gui_);
-    });
+    engine.forEachActiveComponent(Component::kStepRetainedGui,
+                                  [this](Component& c) { c.onRetainedGui(gui_); });
     gui_.endPass();
 }
 

@@ -27,7 +27,7 @@ private:
     void runPass(Engine& engine, GuiPass pass, const PointerEvent* event, DrawList* list);
 
     Gui gui_;
-    DrawList last_;
+    DrawList last_, building_;
 };
 
 }  // namespace updraft

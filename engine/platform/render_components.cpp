@@ -9,7 +9,8 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("enabled", &MeshRenderer::enabled)
         .field("opacity", &MeshRenderer::opacity)
         .field("radius", &MeshRenderer::radius)
-        .field("thickness", &MeshRenderer::thickness);
+        .field("thickness", &MeshRenderer::thickness)
+        .field("floors", &MeshRenderer::floors);
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {

@@ -9,9 +9,11 @@
 namespace updraft {
 
 // A primitive mesh scaled by the object's transform. Kinds: "box" (1 x 1 x 1), "cylinder"
-// (diameter 1, height 1, along y), "sphere" (diameter 1), "capsule" (diameter 1, height 2,
+// (diameter 1, height 1, along y), "cone" (base diameter 1 at y = -0.5, tip at y = 0.5),
+// "sphere" (diameter 1), "capsule" (diameter 1, height 2,
 // along y), "torus" (in the x-y plane, facing z: `radius` to the tube's centre, `thickness`
-// the tube's radius), "wing" (a flat triangle: tip at +z, trailing edge along x at z = -0.5).
+// the tube's radius), "wing" (a flat triangle: tip at +z, trailing edge along x at z = -0.5),
+// "building" (the box with `floors` dark bands of windows around its sides).
 class MeshRenderer : public Component {
 public:
     std::string mesh = "box";
@@ -21,6 +23,7 @@ public:
     float opacity = 1;             // below 1: drawn translucent, after everything opaque
     float radius = 0.5f;           // torus
     float thickness = 0.1f;        // torus
+    int floors = 4;                // building: bands of windows up each side
 
     static void describe(TypeBuilder<MeshRenderer>& t);
 };

@@ -140,6 +140,10 @@ void Ring::onFrame() {
             isGP = true;
             e.setTimeScale(0);
         }
+    } else if (e.input().focusLost && !isRO && !isGO && !isGP) {
+        // Leaving the game pauses a run in play and does nothing else.
+        isGP = true;
+        e.setTimeScale(0);
     }
     durationR += e.deltaTime();
     totSec += e.deltaTime();

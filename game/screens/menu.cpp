@@ -183,9 +183,11 @@ void Menu::onGui(Gui& gui) {
         int mode = s.getInt(keys::kMode);
         if (mode == 1) gui.drawTexture({170, 100, 942, 602}, loading1);
         if (mode == 2) gui.drawTexture({170, 100, 942, 602}, loading2);
-        // The animated loading text waits on an inactive child of this object.
+        // The animated loading text waits on an inactive child of this object. It is retained
+        // UI, drawn above every screen: it goes while the quit dialog is open.
         for (SceneObject* child : object().children())
-            if (child->name() == "Loading text" && !child->activeSelf()) child->setActive(true);
+            if (child->name() == "Loading text" && child->activeSelf() == isQuit)
+                child->setActive(!isQuit);
     }
 
     // --- Quit dialog ---

@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/gui_renderer.h"
 #include "engine/platform/sdl/primitive_mesh.h"
 #include "engine/platform/sdl/scene_view.h"
+#include "engine/platform/sdl/sky_renderer.h"
 #include "engine/platform/sdl/terrain_renderer.h"
 #include "engine/platform/sdl/text_cache.h"
 #include "engine/platform/sdl/texture_cache.h"
@@ -39,6 +40,7 @@ uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
+out vec4 vFogged;  // the colour with its fog, for meshes without a picture
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -46,8 +48,10 @@ void main() {
     vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
                        dot(aModel2.xyz, aModel2.xyz));
     vec3 normal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
-    vColor = vec4(aColor.rgb * lightAt(normal), aColor.a);
+    // A normal shorter than 1 marks a darker inlay (a building's windows).
+    vColor = vec4(aColor.rgb * length(aNormal) * lightAt(normal), aColor.a);
     vFog = fogAt(world.xyz);
+    vFogged = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -66,38 +70,19 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the screen at the far depth, so only what nothing covers is shaded.
-const char* kSkyVertexShader = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec3 aRay;
-out vec3 vRay;
-void main() {
-    vRay = aRay;
-    gl_Position = vec4(aPosition, 1.0, 1.0);
-}
+// Meshes without a picture skip the texture fetch: on a software rasteriser it is a good part
+// of their cost per pixel.
+const char* kPlainMeshFragmentShader = R"(
+in vec4 vFogged;
+out vec4 fragColor;
+void main() { fragColor = vFogged; }
 )";
 
-const char* kSkyFragmentShader = R"(
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSunDirection;  // towards the sun
-uniform vec3 uSunColor;
-in vec3 vRay;
-out vec4 fragColor;
-void main() {
-    vec3 dir = normalize(vRay);
-    vec3 sky = mix(uSkyHorizon, uSkyTop, sqrt(max(dir.y, 0.0)));
-    // Powers by squaring: a soft glow (8th) and the disc (512th), cheap on any rasteriser.
-    float glow = max(dot(dir, uSunDirection), 0.0);
-    glow *= glow;
-    glow *= glow;
-    glow *= glow;
-    float disc = glow;
-    for (int i = 0; i < 6; ++i) disc *= disc;
-    sky += uSunColor * (disc * 0.8 + glow * 0.1);
-    fragColor = vec4(sky, 1.0);
-}
-)";
+// Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
+// depth test spares most hidden pixels either way.
+constexpr float kNearMeshes = 60.0f;
+// Round shapes whose outline covers fewer pixels than this (radius) get the coarse mesh.
+constexpr float kCoarseBelowPixels = 12.0f;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -118,16 +103,17 @@ struct DesktopRenderer::Impl {
     TextCache text;
     GuiRenderer gui{textures, text};
     TerrainRenderer terrain;
+    SkyRenderer sky;
     RenderStats stats;
 
-    GLuint meshProgram = 0, skyProgram = 0;
-    LightingUniforms meshLighting;
-    GLint skyTop = -1, skyHorizon = -1, sunDirection = -1, sunColor = -1;
-    GLuint skyVao = 0, skyVbo = 0, instanceVbo = 0;
+    GLuint meshProgram = 0, plainMeshProgram = 0;
+    LightingUniforms meshLighting, plainMeshLighting;
+    GLuint instanceVbo = 0;
     std::map<std::string, GpuMesh> meshes;
-    // Visible instances of this frame by mesh and texture; kept between frames for capacity.
+    // Visible instances of this frame by mesh and texture, near opaque ones, the other opaque
+    // ones and translucent ones; kept between frames for capacity.
     using Batches = std::map<std::pair<std::string, std::string>, std::vector<Instance>>;
-    Batches batches;
+    Batches nearBatches, farBatches;
     Batches translucent;  // drawn last, blended over everything else
     std::vector<Instance> instances;
     struct Candidate {
@@ -143,11 +129,10 @@ struct DesktopRenderer::Impl {
         : assetsDir(dir), textures(dir + "/textures"), text(dir + "/fonts") {}
     ~Impl();
     bool init();
-    const GpuMesh* mesh(const MeshRenderer& renderer, std::string& key);
+    const GpuMesh* mesh(const MeshRenderer& renderer, bool coarse, std::string& key);
     void drawScene(Engine& engine, int width, int height);
     void drawBatches(const SceneView& view, const Batches& lists);
-    void drawSky(const SceneView& view, const Environment& env, Quat rotation, float tanX,
-                 float tanY);
+    int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
 };
 
 DesktopRenderer::Impl::~Impl() {
@@ -157,49 +142,41 @@ DesktopRenderer::Impl::~Impl() {
         gl::DeleteBuffers(1, &m.ibo);
     }
     if (instanceVbo) gl::DeleteBuffers(1, &instanceVbo);
-    if (skyVbo) gl::DeleteBuffers(1, &skyVbo);
-    if (skyVao) gl::DeleteVertexArrays(1, &skyVao);
     if (meshProgram) gl::DeleteProgram(meshProgram);
-    if (skyProgram) gl::DeleteProgram(skyProgram);
+    if (plainMeshProgram) gl::DeleteProgram(plainMeshProgram);
 }
 
 bool DesktopRenderer::Impl::init() {
     textures.init();
-    if (!gui.init() || !terrain.init()) return false;
+    if (!gui.init() || !terrain.init() || !sky.init()) return false;
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
     meshProgram = gl::buildProgram("mesh", meshVertex.c_str(), kMeshFragmentShader);
-    skyProgram = gl::buildProgram("sky", kSkyVertexShader, kSkyFragmentShader);
-    if (!meshProgram || !skyProgram) return false;
+    plainMeshProgram =
+        gl::buildProgram("plain mesh", meshVertex.c_str(), kPlainMeshFragmentShader);
+    if (!meshProgram || !plainMeshProgram) return false;
     meshLighting.locate(meshProgram);
+    plainMeshLighting.locate(plainMeshProgram);
     gl::UseProgram(meshProgram);
     gl::Uniform1i(gl::GetUniformLocation(meshProgram, "uTexture"), 0);
-    skyTop = gl::GetUniformLocation(skyProgram, "uSkyTop");
-    skyHorizon = gl::GetUniformLocation(skyProgram, "uSkyHorizon");
-    sunDirection = gl::GetUniformLocation(skyProgram, "uSunDirection");
-    sunColor = gl::GetUniformLocation(skyProgram, "uSunColor");
     gl::GenBuffers(1, &instanceVbo);
-    gl::GenVertexArrays(1, &skyVao);
-    gl::BindVertexArray(skyVao);
-    gl::GenBuffers(1, &skyVbo);
-    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                            reinterpret_cast<void*>(2 * sizeof(float)));
-    gl::BindVertexArray(0);
     return true;
 }
 
-const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, std::string& key) {
+const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool coarse,
+                                           std::string& key) {
     key = renderer.mesh;
     if (renderer.mesh == "torus") {
         char shape[64];
         std::snprintf(shape, sizeof shape, "torus %g %g", renderer.radius, renderer.thickness);
         key = shape;
+    } else if (renderer.mesh == "building") {
+        key = "building " + std::to_string(renderer.floors);
     }
+    if (coarse) key += " coarse";
     if (auto it = meshes.find(key); it != meshes.end()) return &it->second;
-    MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness);
+    MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness,
+                                   coarse ? kCoarseRoundSegments : kRoundSegments,
+                                   renderer.floors);
     if (data.indices.empty()) {
         if (!unknownMeshes[renderer.mesh]) {
             unknownMeshes[renderer.mesh] = true;
@@ -244,12 +221,17 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& li
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     gl::BufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(Instance), instances.data(),
                    GL_STREAM_DRAW);
-    gl::UseProgram(meshProgram);
-    meshLighting.apply(view);
+    GLuint program = 0;
     gl::ActiveTexture(GL_TEXTURE0);
     size_t first = 0;
     for (auto& [key, list] : lists) {
         if (list.empty()) continue;
+        bool plain = key.second.empty();
+        if (GLuint wanted = plain ? plainMeshProgram : meshProgram; wanted != program) {
+            program = wanted;
+            gl::UseProgram(program);
+            (plain ? plainMeshLighting : meshLighting).apply(view);
+        }
         const GpuMesh& m = meshes[key.first];
         gl::BindVertexArray(m.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -260,9 +242,7 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& li
         gl::VertexAttribPointer(
             7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
             reinterpret_cast<void*>(first * sizeof(Instance) + offsetof(Instance, color)));
-        GLuint texture =
-            key.second.empty() ? textures.white().id : textures.get(key.second, stampNow).id;
-        gl::BindTexture(GL_TEXTURE_2D, texture);
+        if (!plain) gl::BindTexture(GL_TEXTURE_2D, textures.get(key.second, stampNow).id);
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                   static_cast<GLsizei>(list.size()));
         ++stats.drawCalls;
@@ -272,37 +252,22 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& li
     gl::BindVertexArray(0);
 }
 
-void DesktopRenderer::Impl::drawSky(const SceneView& view, const Environment& env, Quat rotation,
-                                    float tanX, float tanY) {
-    // Each corner carries its view ray; the rays are linear across the screen.
-    Vec3 f = rotation * Vec3::forward(), r = rotation * Vec3::right(), u = rotation * Vec3::up();
-    float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
-    float data[15];
-    for (int i = 0; i < 3; ++i) {
-        Vec3 ray = f + r * (corners[i][0] * tanX) + u * (corners[i][1] * tanY);
-        float* v = data + i * 5;
-        v[0] = corners[i][0];
-        v[1] = corners[i][1];
-        v[2] = ray.x;
-        v[3] = ray.y;
-        v[4] = ray.z;
+// The first row from the bottom that may show sky: below it every ray meets the terrain. A
+// row's rays run along a line, so its two ends tell for all of it.
+int DesktopRenderer::Impl::skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane,
+                                      int height) const {
+    constexpr int kRowStep = 8;
+    int from = 0;
+    for (int row = kRowStep; row <= height; row += kRowStep) {
+        float v = 2.0f * static_cast<float>(row) / static_cast<float>(height) - 1.0f;
+        Vec3 left = rays.forward - rays.right + rays.up * v;
+        Vec3 right = rays.forward + rays.right + rays.up * v;
+        if (!terrain.surelyHits(view.camera, left, farPlane) ||
+            !terrain.surelyHits(view.camera, right, farPlane))
+            break;
+        from = row;
     }
-    gl::UseProgram(skyProgram);
-    gl::Uniform3f(skyTop, env.skyTop.x, env.skyTop.y, env.skyTop.z);
-    gl::Uniform3f(skyHorizon, env.skyHorizon.x, env.skyHorizon.y, env.skyHorizon.z);
-    gl::Uniform3f(sunDirection, -view.lightDirection.x, -view.lightDirection.y,
-                  -view.lightDirection.z);
-    gl::Uniform3f(sunColor, env.lightColor.x, env.lightColor.y, env.lightColor.z);
-    gl::BindVertexArray(skyVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
-    gl::DepthMask(GL_FALSE);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    gl::DepthMask(GL_TRUE);
-    gl::DepthFunc(GL_LESS);
-    gl::BindVertexArray(0);
-    ++stats.drawCalls;
+    return from;
 }
 
 void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
@@ -310,7 +275,8 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     const Environment* env = nullptr;
     const Camera* camera = nullptr;
     std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
-    for (auto& [key, list] : batches) list.clear();
+    for (auto& [key, list] : nearBatches) list.clear();
+    for (auto& [key, list] : farBatches) list.clear();
     for (auto& [key, list] : translucent) list.clear();
     // A loaded scene's terrain replaces the old one's chunks at once.
     terrain.releaseGone();
@@ -366,17 +332,24 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     view.fogStart = env->fogStart;
     view.fogEnd = env->fogEnd;
 
+    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height) / tanY;  // at distance 1
     for (const Candidate& c : candidates) {
-        std::string key;
-        const GpuMesh* m = mesh(*c.renderer, key);
-        if (!m) continue;
         Vec3 position = c.object->position();
         Vec3 scale = c.object->lossyScale();
         float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        if (!view.frustum.sphereVisible(position, m->boundingRadius * largest)) {
+        float dist = distance(position, eye);
+        // The coarse mesh needs the shape's radius, so the fine one is looked up first.
+        std::string key;
+        const GpuMesh* m = mesh(*c.renderer, false, key);
+        if (!m) continue;
+        float radius = m->boundingRadius * largest;
+        if (!view.frustum.sphereVisible(position, radius)) {
             ++stats.objectsCulled;
             continue;
         }
+        if (isRound(c.renderer->mesh) && radius * pixelsPerUnit < kCoarseBelowPixels * dist)
+            m = mesh(*c.renderer, true, key);
         Instance inst;
         Mat4 model = modelMatrix(position, c.object->rotation(), scale);
         std::copy(model.m, model.m + 16, inst.model);
@@ -384,28 +357,34 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
         inst.color[1] = c.renderer->color.y;
         inst.color[2] = c.renderer->color.z;
         inst.color[3] = std::clamp(c.renderer->opacity, 0.0f, 1.0f);
-        Batches& lists = c.renderer->opacity < 1 ? translucent : batches;
+        Batches& lists = c.renderer->opacity < 1       ? translucent
+                         : dist - radius < kNearMeshes ? nearBatches
+                                                       : farBatches;
         lists[{key, c.renderer->texture}].push_back(inst);
         ++stats.objectsDrawn;
     }
 
     gl::Viewport(0, 0, width, height);
-    gl::ClearColor(env->skyHorizon.x, env->skyHorizon.y, env->skyHorizon.z, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers every pixel that nothing else does: only depth needs clearing.
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
 
-    drawBatches(view, batches);
+    drawBatches(view, nearBatches);
     terrain.resetStats();
     for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
     stats.terrainChunks = terrain.chunksDrawn();
     stats.drawCalls += terrain.chunksDrawn();
     stats.triangles += terrain.trianglesDrawn();
-    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
-    drawSky(view, *env, rotation, tanY * aspect, tanY);
+    drawBatches(view, farBatches);
+    ViewRays rays{view.cameraForward, rotation * Vec3::right() * (tanY * aspect),
+                  rotation * Vec3::up() * tanY};
+    sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
+             static_cast<float>(engine.realtime()));
+    stats.drawCalls += sky.drawCalls();
     // Translucent meshes over the finished scene: tested against its depth, writing none.
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

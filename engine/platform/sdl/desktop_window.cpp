@@ -198,8 +198,8 @@ FrameInput DesktopWindow::poll(float seconds) {
                 w.closeRequested = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && w.settings.focusLossIsBack)
-                    in.backReleased = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && w.settings.focusLossPauses)
+                    in.focusLost = true;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!w.fullscreen);

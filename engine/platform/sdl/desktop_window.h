@@ -13,7 +13,7 @@ struct WindowSettings {
     std::string title = "Updraft";
     int width = 1280, height = 800;  // pixels, at the start
     bool vsync = true;               // false: frames as fast as they render (benchmarks)
-    bool focusLossIsBack = true;     // losing focus pauses as the back key would
+    bool focusLossPauses = true;     // losing focus is reported (a level in play pauses)
 };
 
 class DesktopWindow {

@@ -13,6 +13,7 @@ namespace updraft::gl {
     X(PFNGLGETSTRINGPROC, GetString)                               \
     X(PFNGLGETERRORPROC, GetError)                                 \
     X(PFNGLVIEWPORTPROC, Viewport)                                 \
+    X(PFNGLSCISSORPROC, Scissor)                                   \
     X(PFNGLCLEARCOLORPROC, ClearColor)                             \
     X(PFNGLCLEARPROC, Clear)                                       \
     X(PFNGLENABLEPROC, Enable)                                     \
@@ -68,6 +69,7 @@ namespace updraft::gl {
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                             \
+    X(PFNGLFLUSHPROC, Flush)                                       \
     X(PFNGLFINISHPROC, Finish)
 
 #define UPDRAFT_GL_DECLARE(type, name) inline type name = nullptr;

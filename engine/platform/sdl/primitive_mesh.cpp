@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/primitive_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace updraft::render {
@@ -68,8 +69,6 @@ public:
     }
 };
 
-constexpr int kRoundSegments = 16;
-
 MeshData box() {
     Builder b;
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -86,39 +85,78 @@ MeshData box() {
     return std::move(b.data);
 }
 
-MeshData cylinder() {
+// The box with a band of windows per floor around its four sides, just proud of the walls.
+MeshData building(int floors) {
     Builder b;
-    b.grid(kRoundSegments, 1, [](float u, float v) {
+    b.data = box();
+    floors = std::clamp(floors, 1, 40);
+    constexpr float kWindowTint = 0.38f;  // the windows' share of the wall colour
+    const Vec3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (Vec3 n : sides) {
+        Vec3 across{n.z, 0, -n.x};
+        Vec3 tinted = n * kWindowTint;
+        for (int f = 0; f < floors; ++f) {
+            float lo = -0.5f + (f + 0.3f) / floors, hi = -0.5f + (f + 0.78f) / floors;
+            Vec3 c = n * 0.508f;  // far enough out for the depth test at a distance
+            uint16_t a = b.vertex(c - across * 0.42f + Vec3{0, lo, 0}, tinted, 0, 0);
+            uint16_t d = b.vertex(c + across * 0.42f + Vec3{0, lo, 0}, tinted, 1, 0);
+            uint16_t e = b.vertex(c + across * 0.42f + Vec3{0, hi, 0}, tinted, 1, 1);
+            uint16_t g = b.vertex(c - across * 0.42f + Vec3{0, hi, 0}, tinted, 0, 1);
+            b.quad(a, d, e, g);
+        }
+    }
+    return std::move(b.data);
+}
+
+MeshData cylinder(int segments) {
+    Builder b;
+    b.grid(segments, 1, [](float u, float v) {
         float a = 2 * kPi * u;
         Vec3 n{std::cos(a), 0, std::sin(a)};
         return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
     });
-    b.disc(0.5f, 1, kRoundSegments);
-    b.disc(-0.5f, -1, kRoundSegments);
+    b.disc(0.5f, 1, segments);
+    b.disc(-0.5f, -1, segments);
+    return std::move(b.data);
+}
+
+// A cone of base diameter 1 from y = -0.5 to its tip at y = 0.5, with its base closed.
+MeshData cone(int segments) {
+    Builder b;
+    // The side's normals lean up by the slope (rise 1 over run 0.5).
+    const float up = 0.5f / std::sqrt(1.25f), out = 1.0f / std::sqrt(1.25f);
+    b.grid(segments, 1, [=](float u, float v) {
+        float a = 2 * kPi * u;
+        Vec3 n{std::cos(a) * out, up, std::sin(a) * out};
+        float r = 0.5f * (1 - v);
+        return std::pair{Vec3{std::cos(a) * r, v - 0.5f, std::sin(a) * r}, n};
+    });
+    b.disc(-0.5f, -1, segments);
     return std::move(b.data);
 }
 
 // Part of a sphere of radius 0.5 between two polar angles (0: the bottom pole), moved up by
 // `lift`.
-void sphereBand(Builder& b, float polarFrom, float polarTo, float lift, int rings) {
-    b.grid(kRoundSegments, rings, [=](float u, float v) {
+void sphereBand(Builder& b, float polarFrom, float polarTo, float lift, int segments, int rings) {
+    b.grid(segments, rings, [=](float u, float v) {
         float a = 2 * kPi * u, polar = polarFrom + (polarTo - polarFrom) * v;
         Vec3 n{std::sin(polar) * std::cos(a), -std::cos(polar), std::sin(polar) * std::sin(a)};
         return std::pair{n * 0.5f + Vec3{0, lift, 0}, n};
     });
 }
 
-MeshData sphere() {
+MeshData sphere(int segments) {
     Builder b;
-    sphereBand(b, 0, kPi, 0, 10);
+    sphereBand(b, 0, kPi, 0, segments, std::max(segments * 5 / 8, 3));
     return std::move(b.data);
 }
 
-MeshData capsule() {
+MeshData capsule(int segments) {
     Builder b;
-    sphereBand(b, 0, kPi / 2, -0.5f, 5);
-    sphereBand(b, kPi / 2, kPi, 0.5f, 5);
-    b.grid(kRoundSegments, 1, [](float u, float v) {
+    const int rings = std::max(segments * 5 / 16, 2);
+    sphereBand(b, 0, kPi / 2, -0.5f, segments, rings);
+    sphereBand(b, kPi / 2, kPi, 0.5f, segments, rings);
+    b.grid(segments, 1, [](float u, float v) {
         float a = 2 * kPi * u;
         Vec3 n{std::cos(a), 0, std::sin(a)};
         return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
@@ -149,11 +187,18 @@ MeshData wing() {
 
 }  // namespace
 
-MeshData buildPrimitive(const std::string& kind, float radius, float thickness) {
+bool isRound(const std::string& kind) {
+    return kind == "cylinder" || kind == "sphere" || kind == "capsule" || kind == "cone";
+}
+
+MeshData buildPrimitive(const std::string& kind, float radius, float thickness, int segments,
+                        int floors) {
     if (kind == "box") return box();
-    if (kind == "cylinder") return cylinder();
-    if (kind == "sphere") return sphere();
-    if (kind == "capsule") return capsule();
+    if (kind == "building") return building(floors);
+    if (kind == "cylinder") return cylinder(segments);
+    if (kind == "cone") return cone(segments);
+    if (kind == "sphere") return sphere(segments);
+    if (kind == "capsule") return capsule(segments);
     if (kind == "torus") return torus(radius, thickness);
     if (kind == "wing") return wing();
     return {};

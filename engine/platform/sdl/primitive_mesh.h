@@ -11,7 +11,7 @@ namespace updraft::render {
 
 struct MeshVertex {
     float position[3];
-    float normal[3];
+    float normal[3];  // its length tints the colour: 1 for surfaces, less for darker inlays
     float uv[2];
 };
 
@@ -21,8 +21,16 @@ struct MeshData {
     float boundingRadius = 0;  // about the origin, before scaling
 };
 
-// The shape for `kind` ("box", "cylinder", "sphere", "capsule", "torus", "wing"); an unknown
-// kind gives nothing. `radius` and `thickness` shape the torus only.
-MeshData buildPrimitive(const std::string& kind, float radius, float thickness);
+// Sides of round shapes, in full and for the coarse copies drawn when they look small.
+inline constexpr int kRoundSegments = 16;
+inline constexpr int kCoarseRoundSegments = 8;
+
+// The shape for `kind` ("box", "cylinder", "cone", "sphere", "capsule", "torus", "wing",
+// "building"); an unknown kind gives nothing. `radius` and `thickness` shape the torus only,
+// `floors` the building; round shapes have `segments` sides.
+MeshData buildPrimitive(const std::string& kind, float radius, float thickness,
+                        int segments = kRoundSegments, int floors = 4);
+// Whether `kind` has a coarse copy worth drawing when small.
+bool isRound(const std::string& kind);
 
 }  // namespace updraft::render

@@ -52,6 +52,7 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFog;  // start, 1 / (end - start), on
+uniform vec3 uFogColor;
 uniform vec3 uCamera;
 vec3 lightAt(vec3 normal) {
     return uAmbient + uLightColor * max(dot(normalize(normal), -uLightDirection), 0.0);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
@@ -50,6 +51,14 @@ struct SdlAudioOutput::Impl {
     };
     std::unordered_map<std::string, Clip> clips;
     ObjectHandle channelOwner[kSourceChannels];
+    // Sources asked to play before the device opened: they start when it does.
+    struct Waiting {
+        ObjectHandle object;
+        std::string clip;
+        bool loop;
+        float volume;
+    };
+    std::vector<Waiting> waiting;
 
     Impl(std::string d, const Engine& e) : dir(std::move(d)), engine(e) {}
 
@@ -118,6 +127,10 @@ bool SdlAudioOutput::open() {
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
     Mix_ReserveChannels(kSourceChannels);
+    std::vector<Impl::Waiting> waiting = std::move(impl_->waiting);
+    impl_->waiting.clear();
+    for (const Impl::Waiting& w : waiting)
+        if (w.object.get()) play(w.object, w.clip, w.loop, w.volume);
     return true;
 }
 
@@ -127,7 +140,11 @@ bool SdlAudioOutput::isOpen() const {
 
 void SdlAudioOutput::play(ObjectHandle object, const std::string& clipName, bool loop,
                           float volume) {
-    if (!impl_->open) return;
+    if (!impl_->open) {
+        std::erase_if(impl_->waiting, [&](const Impl::Waiting& w) { return w.object == object; });
+        impl_->waiting.push_back({object, clipName, loop, volume});
+        return;
+    }
     Mix_Chunk* chunk = impl_->clip(clipName);
     int channel = impl_->channelOf(object);
     if (channel >= 0) {
@@ -143,6 +160,7 @@ void SdlAudioOutput::play(ObjectHandle object, const std::string& clipName, bool
 }
 
 void SdlAudioOutput::stop(ObjectHandle object) {
+    std::erase_if(impl_->waiting, [&](const Impl::Waiting& w) { return w.object == object; });
     if (!impl_->open) return;
     int channel = impl_->channelOf(object);
     if (channel >= 0) {
@@ -152,7 +170,10 @@ void SdlAudioOutput::stop(ObjectHandle object) {
 }
 
 bool SdlAudioOutput::isPlaying(ObjectHandle object) const {
-    if (!impl_->open) return false;
+    if (!impl_->open) {
+        return std::any_of(impl_->waiting.begin(), impl_->waiting.end(),
+                           [&](const Impl::Waiting& w) { return w.object == object; });
+    }
     int channel = impl_->channelOf(object);
     return channel >= 0 && Mix_Playing(channel);
 }

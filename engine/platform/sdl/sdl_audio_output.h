@@ -19,7 +19,8 @@ public:
     SdlAudioOutput(std::string soundsDir, const Engine& engine);
     ~SdlAudioOutput() override;
 
-    // Opens the device (or the dummy one); false when no sound at all is possible.
+    // Opens the device (or the dummy one); false when no sound at all is possible. Sources
+    // asked to play before it opened start then; one-shot clips before it are not heard.
     bool open();
     bool isOpen() const;
 

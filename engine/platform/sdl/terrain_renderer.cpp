@@ -29,30 +29,44 @@ uniform mat4 uViewProjection;
 uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
 out vec3 vColor;
-out float vFog;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     vec3 n = normalize(aNormal);
-    float height = clamp((aPosition.y - uHeightRange.x) * uHeightRange.y, 0.0, 1.0);
-    // Lush valleys, paler tops, bare rock on steep slopes.
-    vec3 grass = uColor * mix(0.8, 1.2, height);
-    vec3 rock = vec3(0.52, 0.49, 0.44);
-    vec3 albedo = mix(grass, rock, smoothstep(0.8, 0.6, n.y) * 0.75);
-    vColor = albedo * lightAt(n);
-    vFog = fogAt(aPosition);
+    float above = aPosition.y - uHeightRange.x;  // world units over the lowest ground
+    // Worked out per vertex, so it costs nothing per pixel: patches of lush and dry grass, a
+    // speckle that keeps the ground from reading as plastic, sand in the lowest hollows, paler
+    // grass up the hills and rock on steep slopes.
+    float patches = noise(aPosition.xz * 0.02) * 0.7 + noise(aPosition.xz * 0.09) * 0.3;
+    float speckle = noise(aPosition.xz * 0.45);
+    vec3 lush = uColor * (0.82 + 0.3 * patches);
+    vec3 dry = vec3(0.6, 0.6, 0.34);
+    vec3 albedo = mix(lush, dry, smoothstep(0.55, 0.85, patches) * 0.5 +
+                                     smoothstep(20.0, 70.0, above) * 0.45);
+    albedo *= 0.9 + 0.2 * speckle;
+    albedo = mix(albedo, vec3(0.8, 0.74, 0.55), smoothstep(1.5, 0.3, above) * 0.7);
+    vec3 rock = vec3(0.5, 0.47, 0.43) * (0.85 + 0.3 * speckle);
+    albedo = mix(albedo, rock, smoothstep(0.86, 0.62, n.y));
+    // Fog goes into the vertex colour: one varying less and no blend per pixel.
+    vColor = mix(albedo * lightAt(n), uFogColor, fogAt(aPosition));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(
-uniform vec3 uFogColor;
 in vec3 vColor;
-in float vFog;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(vColor, uFogColor, vFog), 1.0); }
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
-// Indices of one chunk: its grid of cells, then the skirt down from each edge.
-std::vector<uint16_t> chunkIndices() {
+// Indices of one chunk: its grid of cells, then the skirts down from the edges in `skirts`
+// (bit k for edge k: rows 0 and n, columns 0 and n).
+std::vector<uint16_t> chunkIndices(int skirts) {
     const int n = TerrainRenderer::kChunkCells;
     std::vector<uint16_t> out;
     auto grid = [](int c, int r) { return static_cast<uint16_t>(r * kSide + c); };
@@ -63,6 +77,7 @@ std::vector<uint16_t> chunkIndices() {
             out.insert(out.end(), {grid(c, r), grid(c + 1, r + 1), grid(c, r + 1)});
         }
     for (int edge = 0; edge < 4; ++edge) {
+        if (!(skirts & (1 << edge))) continue;
         auto top = [&](int i) {
             switch (edge) {
                 case 0:
@@ -98,6 +113,10 @@ std::vector<uint16_t> chunkIndices() {
     return out;
 }
 
+// Chunks handed to the driver between flushes, so its raster threads start on the first ones
+// while later ones are still being sent.
+constexpr int kChunksPerFlush = 4;
+
 }  // namespace
 
 TerrainRenderer::~TerrainRenderer() {
@@ -113,8 +132,14 @@ bool TerrainRenderer::init() {
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");
     heightRangeUniform_ = gl::GetUniformLocation(program_, "uHeightRange");
-    std::vector<uint16_t> indices = chunkIndices();
-    indexCount_ = static_cast<GLsizei>(indices.size());
+    // One index list per set of skirted edges, all in one buffer.
+    std::vector<uint16_t> indices;
+    for (int skirts = 0; skirts < 16; ++skirts) {
+        std::vector<uint16_t> part = chunkIndices(skirts);
+        indexFirst_[skirts] = static_cast<GLsizei>(indices.size());
+        indexCount_[skirts] = static_cast<GLsizei>(part.size());
+        indices.insert(indices.end(), part.begin(), part.end());
+    }
     gl::GenBuffers(1, &indexBuffer_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
@@ -141,8 +166,8 @@ void TerrainRenderer::releaseGone() {
     }
 }
 
-// Builds the chunk at `level` whose first sample is (column, row), and its children; returns its
-// index, or -1 when it lies off the field.
+// Builds the chunk at `level` whose first sample is (column, row); returns its index, or -1 when
+// it lies off the field. Its children are built when the view first needs them.
 int TerrainRenderer::build(Field& field, int level, int column, int row, float parentError) {
     const Heightfield& h = *field.heights;
     if (column >= h.columns - 1 || row >= h.rows - 1) return -1;
@@ -211,6 +236,8 @@ int TerrainRenderer::build(Field& field, int level, int column, int row, float p
 
     Chunk chunk;
     chunk.level = level;
+    chunk.column = column;
+    chunk.row = row;
     chunk.error = error;
     chunk.lo = lo;
     chunk.hi = hi;
@@ -230,18 +257,21 @@ int TerrainRenderer::build(Field& field, int level, int column, int row, float p
 
     int index = static_cast<int>(field.chunks.size());
     field.chunks.push_back(chunk);
-    if (level > 0) {
-        int half = kChunkCells * step / 2;
-        for (int k = 0; k < 4; ++k) {
-            int child =
-                build(field, level - 1, column + (k % 2) * half, row + (k / 2) * half, error);
-            field.chunks[index].children[k] = child;
-        }
-    }
     return index;
 }
 
-void TerrainRenderer::select(const Field& field, int index, const SceneView& view) {
+void TerrainRenderer::buildChildren(Field& field, int index) {
+    Chunk c = field.chunks[index];  // a copy: building moves the chunks
+    int half = (kChunkCells << c.level) / 2;
+    for (int k = 0; k < 4; ++k) {
+        int child = build(field, c.level - 1, c.column + (k % 2) * half, c.row + (k / 2) * half,
+                          c.error);
+        field.chunks[index].children[k] = child;
+    }
+    field.chunks[index].childrenBuilt = true;
+}
+
+void TerrainRenderer::select(Field& field, int index, const SceneView& view) {
     const Chunk& chunk = field.chunks[index];
     if (!view.frustum.boxVisible(chunk.lo, chunk.hi)) return;
     Vec3 nearest{std::clamp(view.camera.x, chunk.lo.x, chunk.hi.x),
@@ -251,10 +281,13 @@ void TerrainRenderer::select(const Field& field, int index, const SceneView& vie
     float spacing = static_cast<float>(1 << chunk.level) * field.cell;
     if (chunk.level == 0 ||
         (chunk.error <= kErrorPerDistance * dist && spacing <= kSpacingPerDistance * dist)) {
-        drawList_.push_back({dist, &chunk});
+        drawList_.push_back({dist, index});
         return;
     }
-    for (int child : chunk.children)
+    if (!chunk.childrenBuilt) buildChildren(field, index);
+    const int children[4] = {field.chunks[index].children[0], field.chunks[index].children[1],
+                             field.chunks[index].children[2], field.chunks[index].children[3]};
+    for (int child : children)
         if (child >= 0) select(field, child, view);
 }
 
@@ -271,15 +304,17 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
         field.lowest = h.origin.y + *lo;
         field.highest = h.origin.y + *hi;
+        field.lo = h.origin;
+        field.hi = {h.origin.x + (h.columns - 1) * h.cellX, 0, h.origin.z + (h.rows - 1) * h.cellZ};
         int level = 0;
         while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
         build(field, level, 0, 0, -1);
-        logLine("renderer: terrain " + owner.get()->name() + " in " +
-                std::to_string(field.chunks.size()) + " chunks");
+        logLine("renderer: terrain " + owner.get()->name() + " in chunks of up to " +
+                std::to_string(level + 1) + " levels");
         fields_.push_back(std::move(field));
         it = fields_.end() - 1;
     }
-    const Field& field = *it;
+    Field& field = *it;
     if (field.chunks.empty()) return;
 
     drawList_.clear();
@@ -287,19 +322,72 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     // Near chunks first, so the depth test rejects what they hide.
     std::sort(drawList_.begin(), drawList_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    drawnLevel_.assign(field.chunks.size(), -1);
+    for (const auto& [dist, index] : drawList_) drawnLevel_[index] = field.chunks[index].level;
 
     gl::UseProgram(program_);
     lighting_.apply(view);
     gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
     float range = std::max(field.highest - field.lowest, 1.0f);
     gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
-    for (const auto& [dist, chunk] : drawList_) {
-        gl::BindVertexArray(chunk->vao);
-        gl::DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+    int sent = 0;
+    for (const auto& [dist, index] : drawList_) {
+        const Chunk& chunk = field.chunks[index];
+        int skirts = skirtedEdges(field, chunk);
+        gl::BindVertexArray(chunk.vao);
+        gl::DrawElements(GL_TRIANGLES, indexCount_[skirts], GL_UNSIGNED_SHORT,
+                         reinterpret_cast<void*>(indexFirst_[skirts] * sizeof(uint16_t)));
+        trianglesDrawn_ += indexCount_[skirts] / 3;
+        if (++sent % kChunksPerFlush == 0) gl::Flush();
     }
     gl::BindVertexArray(0);
     chunksDrawn_ += static_cast<int>(drawList_.size());
-    trianglesDrawn_ += static_cast<int>(drawList_.size()) * indexCount_ / 3;
+}
+
+bool TerrainRenderer::surelyHits(Vec3 eye, Vec3 ray, float reach) const {
+    for (const Field& f : fields_) {
+        if (f.chunks.empty() || ray.y >= 0 || eye.y <= f.lowest) continue;
+        // Where the ray gets down to the lowest ground it must have met the surface already.
+        float t = (f.lowest - eye.y) / ray.y;
+        Vec3 p = eye + ray * t;
+        if (t * length(ray) < reach && p.x >= f.lo.x && p.x <= f.hi.x && p.z >= f.lo.z &&
+            p.z <= f.hi.z)
+            return true;
+    }
+    return false;
+}
+
+// The drawn chunk that holds sample (column, row), found from the root down; -1 when none is.
+int TerrainRenderer::drawnAt(const Field& field, int column, int row) const {
+    int index = 0;
+    while (index >= 0) {
+        if (drawnLevel_[index] >= 0) return index;
+        const Chunk& c = field.chunks[index];
+        if (c.level == 0) return -1;
+        int half = kChunkCells << (c.level - 1);
+        int k = (column >= c.column + half ? 1 : 0) + (row >= c.row + half ? 2 : 0);
+        index = c.children[k];
+    }
+    return -1;
+}
+
+int TerrainRenderer::skirtedEdges(const Field& field, const Chunk& chunk) const {
+    // A seam can only open where the chunk beyond is drawn at another level, or where there is
+    // none (the field's border, or a chunk outside the view).
+    const int span = kChunkCells << chunk.level, mid = span / 2;
+    const int beyond[4][2] = {{chunk.column + mid, chunk.row - 1},
+                              {chunk.column + mid, chunk.row + span},
+                              {chunk.column - 1, chunk.row + mid},
+                              {chunk.column + span, chunk.row + mid}};
+    const Heightfield& h = *field.heights;
+    int skirts = 0;
+    for (int edge = 0; edge < 4; ++edge) {
+        auto [c, r] = beyond[edge];
+        bool inside = c >= 0 && r >= 0 && c < h.columns - 1 && r < h.rows - 1;
+        int other = inside ? drawnAt(field, c, r) : -1;
+        if (other < 0 || field.chunks[other].level != chunk.level) skirts |= 1 << edge;
+    }
+    return skirts;
 }
 
 }  // namespace updraft::render

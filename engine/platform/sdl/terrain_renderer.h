@@ -2,7 +2,7 @@
 // Draws Terrain components as a quadtree of chunks: every chunk is a 16 x 16 grid of cells, a
 // chunk one level up covers four times the ground at half the detail. Near the camera the
 // tree is walked down to full detail, far away a few coarse chunks cover the land; chunks
-// outside the view are skipped and each chunk's skirt hides the seams between levels. A chunk
+// outside the view are skipped and skirts hide the seams where the level changes. A chunk
 // is drawn instead of its children once its largest height error is small for its distance and
 // its vertex spacing still fine enough for the light. Triangles are what a software rasteriser
 // pays most for, so these bounds are set by measurement (bench/render_bench.cpp).
@@ -37,6 +37,9 @@ public:
     void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view);
     // Frees the chunks of terrains whose objects are gone.
     void releaseGone();
+    // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
+    // reaches the height of the terrain's lowest point above its ground).
+    bool surelyHits(Vec3 eye, Vec3 ray, float reach) const;
 
     int chunksDrawn() const { return chunksDrawn_; }
     int trianglesDrawn() const { return trianglesDrawn_; }
@@ -48,7 +51,9 @@ private:
         Vec3 lo, hi;      // bounds in world units
         float error = 0;  // the largest gap between its surface and the samples it covers
         int level = 0;
+        int column = 0, row = 0;  // its first sample
         int children[4] = {-1, -1, -1, -1};
+        bool childrenBuilt = false;  // chunks are built when the view first reaches them
     };
     struct Field {
         ObjectHandle owner;
@@ -56,17 +61,23 @@ private:
         std::vector<Chunk> chunks;  // [0] is the root
         float cell = 1;
         float lowest = 0, highest = 1;
+        Vec3 lo, hi;  // the ground's extent in world units
     };
     int build(Field& field, int level, int column, int row, float parentError);
-    void select(const Field& field, int index, const SceneView& view);
+    void buildChildren(Field& field, int index);
+    void select(Field& field, int index, const SceneView& view);
+    int drawnAt(const Field& field, int column, int row) const;
+    // The edges (bit k: see chunkIndices) that need a skirt this frame.
+    int skirtedEdges(const Field& field, const Chunk& chunk) const;
     void freeField(Field& field);
 
     GLuint program_ = 0, indexBuffer_ = 0;
-    GLsizei indexCount_ = 0;
+    GLsizei indexFirst_[16] = {}, indexCount_[16] = {};  // by set of skirted edges
     LightingUniforms lighting_;
     GLint colorUniform_ = -1, heightRangeUniform_ = -1;
     std::vector<Field> fields_;
-    std::vector<std::pair<float, const Chunk*>> drawList_;
+    std::vector<std::pair<float, int>> drawList_;  // distance, chunk index
+    std::vector<int> drawnLevel_;                  // by chunk index: its level if drawn, else -1
     int chunksDrawn_ = 0, trianglesDrawn_ = 0;
 };
 

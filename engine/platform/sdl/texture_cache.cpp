@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/texture_cache.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,29 @@
 
 namespace updraft::render {
 
+namespace {
+
+// The next level of a mipmap chain: each pixel the mean of (up to) four, odd edges clamped.
+std::vector<uint8_t> halve(const uint8_t* src, int w, int h, int& nw, int& nh) {
+    nw = std::max(w / 2, 1);
+    nh = std::max(h / 2, 1);
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+        int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                int sum = src[(y0 * w + x0) * 4 + c] + src[(y0 * w + x1) * 4 + c] +
+                          src[(y1 * w + x0) * 4 + c] + src[(y1 * w + x1) * 4 + c];
+                out[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps) {
     GLuint id = 0;
     gl::GenTextures(1, &id);
@@ -19,9 +44,24 @@ GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps) {
-        gl::GenerateMipmap(GL_TEXTURE_2D);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mipmaps && rgba) {
+        // The levels are made here rather than by the driver: a software driver builds them
+        // with shaders it first has to compile, a tenth of a second at start-up.
+        std::vector<uint8_t> level;
+        const uint8_t* src = static_cast<const uint8_t*>(rgba);
+        int w = width, h = height;
+        for (int n = 1; w > 1 || h > 1; ++n) {
+            int nw, nh;
+            level = halve(src, w, h, nw, nh);
+            gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           level.data());
+            src = level.data();
+            w = nw;
+            h = nh;
+        }
+        // One level, not a blend of two: screen art is drawn at about half its size, where
+        // the nearest level is the right one, and each pixel costs half as much.
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }

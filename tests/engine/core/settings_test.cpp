@@ -92,6 +92,43 @@ TEST(Settings, SavesAtMostOnceASecondWhenDue) {
     EXPECT_FALSE(s.dirty());
 }
 
+// Fault fixed: the HUD's two readouts made the file be written and fsynced every second of flight.
+TEST(Settings, ReadoutsAloneNeverMakeASaveDueButAreWrittenWithTheRest) {
+    TempDir dir;
+    {
+        Settings s(dir.path.string());
+        s.markReadout("pressure");
+        s.setInt("coinsTotal", 3);
+        s.saveIfDue(1.0);
+        for (int i = 0; i < 5; ++i) {
+            s.setFloat("pressure", 0.1f * static_cast<float>(i + 1));
+            s.saveIfDue(2.0 + i);  // a second apart: still not due
+            EXPECT_TRUE(s.dirty());
+        }
+        s.setInt("coinsTotal", 4);
+        s.saveIfDue(10.0);  // a lasting value changed: the readout goes along
+        EXPECT_FALSE(s.dirty());
+        s.setFloat("pressure", 0.9f);
+    }  // leaving writes the rest
+    Settings again(dir.path.string());
+    EXPECT_EQ(again.getInt("coinsTotal"), 4);
+    EXPECT_EQ(again.getFloat("pressure"), 0.9f);
+}
+
+TEST(Settings, BackgroundSavesKeepTheNewestValues) {
+    TempDir dir;
+    Settings s(dir.path.string());
+    for (int i = 1; i <= 50; ++i) {
+        s.setInt("level", i);
+        s.saveSoon();
+    }
+    s.setInt("level", 51);
+    ASSERT_TRUE(s.save());  // at once, and no older background text lands after it
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Settings again(dir.path.string());
+    EXPECT_EQ(again.getInt("level"), 51);
+}
+
 namespace {
 
 struct Damage {

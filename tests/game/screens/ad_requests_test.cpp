@@ -20,7 +20,7 @@ struct Point {
 
 // Reference-canvas centres of the buttons used here (the headless screen is the canvas).
 constexpr Point kPlay{634, 553}, kRingMode{374, 364}, kLandingMode{914, 364}, kYes{499, 492},
-    kPause{80, 150};
+    kNo{779, 492}, kPause{80, 150};
 
 class AdRequests : public testing::Test {
 protected:
@@ -65,6 +65,11 @@ protected:
     void back() {
         FrameInput in;
         in.backReleased = true;
+        frame(in);
+    }
+    void loseFocus() {
+        FrameInput in;
+        in.focusLost = true;
         frame(in);
     }
     void seconds(float s) {
@@ -167,4 +172,43 @@ TEST_F(AdRequests, ThePauseButtonAsksForAnInterstitial) {
     EXPECT_EQ(engine().settings().getInt(keys::kIsAdsWait), 1);
     seconds(1.6f);
     EXPECT_EQ(session_->ads().network().fullScreen(), AdKind::Interstitial);
+}
+
+// Fault fixed: losing the window's focus acted as the back key (quit dialog in the menu, help
+// left, house ad closed).
+TEST_F(AdRequests, LosingFocusPausesARunInPlayAndDoesNothingElse) {
+    frame();
+    received_.clear();
+    loseFocus();
+    frame();
+    EXPECT_EQ(received_, Codes{});  // no quit dialog, no banner removed
+    panel_->setActive(true);
+    engine().settings().setInt(keys::kIsCamp, 0);
+    loseFocus();
+    EXPECT_TRUE(panel_->activeSelf());  // an open house ad stays open
+    EXPECT_EQ(received_, Codes{});
+    panel_->setActive(false);
+
+    engine().settings().setInt(keys::kMode, 2);
+    engine().settings().setInt(keys::kInnerLevel, 1);
+    ASSERT_TRUE(engine().loadScene("GamePlay"));
+    frame();
+    EXPECT_EQ(engine().timeScale(), 1.0f);
+    loseFocus();
+    EXPECT_EQ(engine().timeScale(), 0.0f);
+}
+
+// Fault fixed: the loading text stayed drawn over the quit dialog opened while loading.
+TEST_F(AdRequests, TheLoadingTextLeavesWhileTheQuitDialogIsOpen) {
+    frame();
+    click(kPlay);
+    click(kRingMode);
+    frame();
+    EXPECT_NE(engine().findByName("Loading text"), nullptr);
+    back();
+    frame();
+    EXPECT_EQ(engine().findByName("Loading text"), nullptr);
+    click(kNo);
+    frame();
+    EXPECT_NE(engine().findByName("Loading text"), nullptr);  // the loading screen again
 }

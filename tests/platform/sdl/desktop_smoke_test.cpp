@@ -137,3 +137,26 @@ TEST(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
     EXPECT_LT(wall.g, 10);
     fs::remove_all(dir);
 }
+
+// Fault fixed: a script's "autopilot on" did not steer the window frames after the script.
+TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-autopilot-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path script = dir / "fly.txt", log = dir / "log.txt";
+    std::ofstream(script) << "set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\n";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + (dir / "out.png").string() + " --frames 1500" +
+                          " --script " + script.string() + " --data-dir " +
+                          (dir / "data").string() + " --log " + log.string() +
+                          " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream logFile(log);
+    std::string line;
+    int rings = 0;
+    while (std::getline(logFile, line)) rings += line == "Ring passed!" ? 1 : 0;
+    // Left alone the glider passes only the two rings straight ahead of its launch.
+    EXPECT_GT(rings, 4);
+    fs::remove_all(dir);
+}
