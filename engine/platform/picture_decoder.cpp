@@ -58,4 +58,17 @@ std::optional<PictureSize> readPictureSize(std::string_view bytes) {
     return std::nullopt;
 }
 
+bool checkPictureHeader(std::string_view bytes, std::string& error) {
+    auto size = readPictureSize(bytes);
+    if (!size) {
+        error = "not a JPEG or PNG picture";
+        return false;
+    }
+    if (static_cast<long>(size->width) * size->height > kMaxPicturePixels) {
+        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace updraft

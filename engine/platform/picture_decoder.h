@@ -26,4 +26,8 @@ struct PictureSize {
 // The size a PNG or JPEG header declares, or nothing for other or broken data.
 std::optional<PictureSize> readPictureSize(std::string_view bytes);
 
+// Whether a decoder may go on with `bytes`: a PNG or JPEG header within kMaxPicturePixels.
+// Otherwise false with `error` set. Every decoder asks this before it decodes.
+[[nodiscard]] bool checkPictureHeader(std::string_view bytes, std::string& error);
+
 }  // namespace updraft

@@ -8,15 +8,7 @@
 namespace updraft {
 
 std::optional<Picture> SdlPictureDecoder::decode(std::string_view bytes, std::string& error) const {
-    auto size = readPictureSize(bytes);
-    if (!size) {
-        error = "not a JPEG or PNG picture";
-        return std::nullopt;
-    }
-    if (static_cast<long>(size->width) * size->height > kMaxPicturePixels) {
-        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
-        return std::nullopt;
-    }
+    if (!checkPictureHeader(bytes, error)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {

@@ -9,16 +9,7 @@
 namespace updraft {
 
 std::optional<Picture> StbPictureDecoder::decode(std::string_view bytes, std::string& error) const {
-    // The header's size is checked before anything is decoded, as on the desktop.
-    auto size = readPictureSize(bytes);
-    if (!size) {
-        error = "not a JPEG or PNG picture";
-        return std::nullopt;
-    }
-    if (static_cast<long>(size->width) * size->height > kMaxPicturePixels) {
-        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
-        return std::nullopt;
-    }
+    if (!checkPictureHeader(bytes, error)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &w, &h, &channels, 4);
