@@ -68,7 +68,9 @@ HELMET_YELLOW = (0.98, 0.78, 0.12)
 def glider():
     """The hang glider: wing, frame, pilot (child 2) and the hidden wreck (child 3)."""
     # A white chevron across the red sail: two smaller sails laid just above it.
-    wing = obj("wing", (0, 0, 0), scale=(2.8, 1, 1.5), components=[mesh("wing", GLIDER_RED)],
+    # The wing carries the glider's shadow on the ground (the ghost keeps only meshes).
+    wing = obj("wing", (0, 0, 0), scale=(2.8, 1, 1.5),
+               components=[mesh("wing", GLIDER_RED), {"type": "BlobShadow", "radius": 1.7}],
                children=[
                    obj("stripe", (0, 0.006, 0.1), scale=(0.72, 1, 0.72),
                        components=[mesh("wing", STRIPE_WHITE)]),

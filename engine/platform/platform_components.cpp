@@ -7,6 +7,7 @@ namespace updraft {
 
 void registerPlatformComponents(ComponentRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<BlobShadow>("BlobShadow");
     registry.add<Camera>("Camera");
     registry.add<Animator>("Animator");
     registry.add<Environment>("Environment");

@@ -13,6 +13,12 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
         .field("floors", &MeshRenderer::floors);
 }
 
+void BlobShadow::describe(TypeBuilder<BlobShadow>& t) {
+    t.field("radius", &BlobShadow::radius)
+        .field("opacity", &BlobShadow::opacity)
+        .field("fadeHeight", &BlobShadow::fadeHeight);
+}
+
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("clip", &Animator::clip);
 }

@@ -28,6 +28,18 @@ public:
     static void describe(TypeBuilder<MeshRenderer>& t);
 };
 
+// A soft dark disc on the ground straight below the object (the terrain or a roof), fainter
+// and wider the higher the object flies and gone at `fadeHeight` above the ground. Drawing
+// only: nothing else looks at it.
+class BlobShadow : public Component {
+public:
+    float radius = 1.6f;   // world units, on the ground right below
+    float opacity = 0.5f;  // darkness at its centre, 0..1
+    float fadeHeight = 40;
+
+    static void describe(TypeBuilder<BlobShadow>& t);
+};
+
 // Names the pose animation an object would play; the renderer does not animate yet, so it
 // only marks the object that carries the animation.
 class Animator : public Component {

@@ -11,6 +11,7 @@
 #include "engine/core/terrain.h"
 #include "engine/gui/draw_list.h"
 #include "engine/platform/render_components.h"
+#include "engine/platform/sdl/blob_shadow_renderer.h"
 #include "engine/platform/sdl/gui_renderer.h"
 #include "engine/platform/sdl/primitive_mesh.h"
 #include "engine/platform/sdl/scene_view.h"
@@ -81,6 +82,8 @@ void main() { fragColor = vFogged; }
 // Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
 // depth test spares most hidden pixels either way.
 constexpr float kNearMeshes = 60.0f;
+// Boxes and pads narrower than this (world units) are parts of things, not roofs for shadows.
+constexpr float kSmallestRoof = 2.0f;
 // Round shapes whose outline covers fewer pixels than this (radius) get the coarse mesh.
 constexpr float kCoarseBelowPixels = 12.0f;
 
@@ -104,6 +107,7 @@ struct DesktopRenderer::Impl {
     GuiRenderer gui{textures, text};
     TerrainRenderer terrain;
     SkyRenderer sky;
+    BlobShadowRenderer shadows;
     RenderStats stats;
 
     GLuint meshProgram = 0, plainMeshProgram = 0;
@@ -121,6 +125,14 @@ struct DesktopRenderer::Impl {
         const SceneObject* object;
     };
     std::vector<Candidate> candidates;  // enabled renderers of this frame, before culling
+    std::vector<const BlobShadow*> casters;
+    struct Roof {
+        Vec3 centre;  // of its top
+        Quat rotation;
+        Vec3 half;   // half the box's size
+        bool round;  // a cylinder's disc rather than a box's rectangle
+    };
+    std::vector<Roof> roofs;  // of this frame's shadows
     std::map<std::string, bool> unknownMeshes;
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
@@ -133,6 +145,7 @@ struct DesktopRenderer::Impl {
     void drawScene(Engine& engine, int width, int height);
     void drawBatches(const SceneView& view, const Batches& lists);
     int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
+    void queueShadows(const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains);
 };
 
 DesktopRenderer::Impl::~Impl() {
@@ -148,11 +161,10 @@ DesktopRenderer::Impl::~Impl() {
 
 bool DesktopRenderer::Impl::init() {
     textures.init();
-    if (!gui.init() || !terrain.init() || !sky.init()) return false;
+    if (!gui.init() || !terrain.init() || !sky.init() || !shadows.init()) return false;
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
     meshProgram = gl::buildProgram("mesh", meshVertex.c_str(), kMeshFragmentShader);
-    plainMeshProgram =
-        gl::buildProgram("plain mesh", meshVertex.c_str(), kPlainMeshFragmentShader);
+    plainMeshProgram = gl::buildProgram("plain mesh", meshVertex.c_str(), kPlainMeshFragmentShader);
     if (!meshProgram || !plainMeshProgram) return false;
     meshLighting.locate(meshProgram);
     plainMeshLighting.locate(plainMeshProgram);
@@ -175,8 +187,7 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool co
     if (coarse) key += " coarse";
     if (auto it = meshes.find(key); it != meshes.end()) return &it->second;
     MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness,
-                                   coarse ? kCoarseRoundSegments : kRoundSegments,
-                                   renderer.floors);
+                                   coarse ? kCoarseRoundSegments : kRoundSegments, renderer.floors);
     if (data.indices.empty()) {
         if (!unknownMeshes[renderer.mesh]) {
             unknownMeshes[renderer.mesh] = true;
@@ -270,6 +281,47 @@ int DesktopRenderer::Impl::skyFromRow(const SceneView& view, const ViewRays& ray
     return from;
 }
 
+// Each shadow on the highest ground under it: the terrain, or the top of a box, building or
+// cylinder (a pad; all taken as standing upright) that is below the caster.
+void DesktopRenderer::Impl::queueShadows(
+    const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains) {
+    for (const BlobShadow* caster : casters) {
+        Vec3 at = caster->object().position();
+        float reach = caster->radius * 2;  // its widest, high up
+        roofs.clear();
+        for (const Candidate& c : candidates) {
+            const std::string& kind = c.renderer->mesh;
+            bool round = kind == "cylinder";
+            if ((kind != "box" && kind != "building" && !round) || c.renderer->opacity < 1)
+                continue;
+            Vec3 size = c.object->lossyScale();
+            Vec3 half{std::fabs(size.x) / 2, std::fabs(size.y) / 2, std::fabs(size.z) / 2};
+            Vec3 centre = c.object->position() + Vec3{0, half.y, 0};
+            if (half.x * 2 < kSmallestRoof || half.z * 2 < kSmallestRoof || centre.y > at.y)
+                continue;
+            float dx = centre.x - at.x, dz = centre.z - at.z;
+            float within = reach + std::hypot(half.x, half.z);
+            if (dx * dx + dz * dz > within * within) continue;
+            roofs.push_back({centre, inverse(c.object->rotation()), half, round});
+        }
+        auto ground = [&](float x, float z) {
+            float h = -1e30f;
+            for (auto& [t, handle] : terrains) h = std::max(h, t->heights().heightAt(x, z));
+            for (const Roof& r : roofs) {
+                Vec3 local = r.rotation * (Vec3{x, r.centre.y, z} - r.centre);
+                float u = local.x / r.half.x, v = local.z / r.half.z;
+                bool inside = r.round ? u * u + v * v <= 1 : std::fabs(u) <= 1 && std::fabs(v) <= 1;
+                if (inside) h = std::max(h, r.centre.y);
+            }
+            return h;
+        };
+        float above = at.y - ground(at.x, at.z);
+        if (above < 0 || above >= caster->fadeHeight) continue;
+        float rise = above / caster->fadeHeight;
+        shadows.add(at.x, at.z, caster->radius * (1 + rise), caster->opacity * (1 - rise), ground);
+    }
+}
+
 void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     static const Environment kDefaultEnvironment;
     const Environment* env = nullptr;
@@ -284,6 +336,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     // One walk over the scene finds the camera, the environment, terrains and meshes; meshes
     // are culled once the camera is known, so they are gathered first.
     candidates.clear();
+    casters.clear();
     for (const auto& owned : engine.objects()) {
         const SceneObject& o = *owned;
         if (o.isDestroying() || !o.activeInHierarchy()) continue;
@@ -291,6 +344,8 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
             Component* comp = c.get();
             if (auto* m = dynamic_cast<const MeshRenderer*>(comp)) {
                 if (m->enabled) candidates.push_back({m, &o});
+            } else if (auto* b = dynamic_cast<const BlobShadow*>(comp)) {
+                casters.push_back(b);
             } else if (auto* t = dynamic_cast<Terrain*>(comp)) {
                 terrains.push_back({t, o.handle()});
             } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
@@ -385,6 +440,9 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
              static_cast<float>(engine.realtime()));
     stats.drawCalls += sky.drawCalls();
+    queueShadows(terrains);
+    shadows.draw(view);
+    stats.drawCalls += shadows.drawCalls();
     // Translucent meshes over the finished scene: tested against its depth, writing none.
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -138,6 +138,53 @@ TEST(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
     fs::remove_all(dir);
 }
 
+// Seen from straight above: a shadow darkens the ground under a low caster, lies on a roof
+// rather than the ground inside the building, and is gone under a caster flying too high.
+TEST(DesktopBackend, BlobShadowsLieOnTheGroundRightBelow) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-shadows-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / "out.png";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() +
+                          " --frames 3 --scene blob_shadows --scenes " + UPDRAFT_TEST_DIR +
+                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Screenshot shot(png.string());
+    ASSERT_TRUE(shot.valid()) << IMG_GetError();
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 800);
+
+    auto brightness = [&](int x, int y) {
+        Pixel p = shot.at(x, y);
+        return p.r + p.g + p.b;
+    };
+    // World x maps to the screen's x, z to its y (z = -30 below the centre), 6.9 pixels a unit
+    // on the ground and 7.7 on the roof. Each centre is compared with bare ground or roof 9
+    // units beside it.
+    struct Case {
+        const char* what;
+        int x, y, besideY;
+        bool shaded;
+    } cases[] = {
+        {"low over the ground", 432, 400, 338, true},
+        {"low over the roof", 871, 400, 331, true},
+        {"too high", 640, 608, 670, false},
+    };
+    for (const Case& c : cases) {
+        int centre = brightness(c.x, c.y), beside = brightness(c.x, c.besideY);
+        if (c.shaded)
+            EXPECT_LT(centre, beside * 7 / 10) << c.what << ": " << centre << " vs " << beside;
+        else
+            EXPECT_GT(centre, beside * 9 / 10) << c.what << ": " << centre << " vs " << beside;
+    }
+    // The roof around its shadow is the roof's light grey, not darkened.
+    Pixel roof = shot.at(871, 331);
+    EXPECT_GT(roof.r, 190);
+    fs::remove_all(dir);
+}
+
 // Fault fixed: a script's "autopilot on" did not steer the window frames after the script.
 TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
@@ -149,8 +196,7 @@ TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
     std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
                           " --screenshot " + (dir / "out.png").string() + " --frames 1500" +
                           " --script " + script.string() + " --data-dir " +
-                          (dir / "data").string() + " --log " + log.string() +
-                          " >/dev/null 2>&1";
+                          (dir / "data").string() + " --log " + log.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream logFile(log);
     std::string line;
