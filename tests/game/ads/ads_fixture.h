@@ -61,6 +61,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
+        settings_.reset();  // its writer thread may still be saving into the folder
         logSetQuiet(false);
         std::filesystem::remove_all(dataDir_);
     }
