@@ -47,6 +47,17 @@ struct LightingUniforms {
 // Vertex-shader code: diffuse light and ambient, and the linear distance fog factor. Light and
 // fog are worked out per vertex: on a software rasteriser the cost per pixel sets the frame
 // rate, and terrain vertices lie close enough near the camera for it not to show.
+// Smooth value noise over a plane (hash and noise), for the sky's clouds and the ground's patches.
+inline constexpr const char* kNoiseGlsl = R"(
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+)";
+
 inline constexpr const char* kLightingGlsl = R"(
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;

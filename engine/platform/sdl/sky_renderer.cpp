@@ -28,13 +28,6 @@ uniform vec2 uCloudShift;
 const char* kGridVertexBody = R"(
 layout(location = 0) in vec2 aPosition;
 out vec3 vColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 void main() {
     vec3 dir = normalize(uForward + aPosition.x * uRight + aPosition.y * uUp);
     float up = max(dir.y, 0.0);
@@ -103,7 +96,7 @@ SkyRenderer::~SkyRenderer() {
 }
 
 bool SkyRenderer::init() {
-    std::string gridVertex = std::string(kRayUniforms) + kGridVertexBody;
+    std::string gridVertex = std::string(kRayUniforms) + kNoiseGlsl + kGridVertexBody;
     std::string sunVertex = std::string(kRayUniforms) + kSunVertexBody;
     std::string sunFragment = std::string(kRayUniforms) + kSunFragmentBody;
     gridProgram_ = gl::buildProgram("sky", gridVertex.c_str(), kGridFragmentShader);

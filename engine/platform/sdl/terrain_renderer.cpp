@@ -29,13 +29,6 @@ uniform mat4 uViewProjection;
 uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
 out vec3 vColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 void main() {
     vec3 n = normalize(aNormal);
     float above = aPosition.y - uHeightRange.x;  // world units over the lowest ground
@@ -126,7 +119,7 @@ TerrainRenderer::~TerrainRenderer() {
 }
 
 bool TerrainRenderer::init() {
-    std::string vertex = std::string(kLightingGlsl) + kVertexBody;
+    std::string vertex = std::string(kLightingGlsl) + kNoiseGlsl + kVertexBody;
     program_ = gl::buildProgram("terrain", vertex.c_str(), kFragmentShader);
     if (!program_) return false;
     lighting_.locate(program_);
