@@ -24,6 +24,8 @@ const char* usageText() {
            "  --scenes DIR               also look for scenes in DIR\n"
            "  --autopilot                let the autopilot fly\n"
            "  --bench                    print frames per second after the script\n"
+           "  --redraw-still             draw a still view anew every frame (not from\n"
+           "                             its copy; for comparing pictures)\n"
            "  --ad-fill MODE             how the simulated ad network answers requests:\n"
            "                             all (default), none, after:SECONDS, fail:MESSAGE\n"
            "  --video-ads ready|none     whether a simulated video ad is ready (default ready)\n";
@@ -49,6 +51,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             cl.autopilot = true;
         } else if (a == "--bench") {
             cl.bench = true;
+        } else if (a == "--redraw-still") {
+            cl.redrawStill = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--script") {

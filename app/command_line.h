@@ -22,6 +22,7 @@ struct CommandLine {
     std::vector<std::string> sceneDirs;  // --scenes DIR: more folders of scenes (tests)
     bool autopilot = false;              // --autopilot: the autopilot steers
     bool bench = false;                  // --bench: print frames per second after the script
+    bool redrawStill = false;            // --redraw-still: no copies of still views
     AdFill adFill;                       // --ad-fill MODE: how the simulated ad network fills
     bool videoAdsReady = true;           // --video-ads ready|none: the simulated video ads
     bool help = false;

@@ -58,6 +58,7 @@ int runDesktop(const CommandLine& cl) {
         return 1;
     DesktopRenderer renderer(session.assetsDir());
     if (!renderer.init()) return 1;
+    renderer.setStillFrameCopies(!cl.redrawStill);
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     keepLoadedLibrariesUntilExit();
     renderer.setPictureDecoder(&session.pictureDecoder());

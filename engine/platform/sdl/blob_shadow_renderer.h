@@ -25,6 +25,8 @@ public:
     // empties the queue.
     void draw(const SceneView& view);
     int drawCalls() const { return drawCalls_; }
+    const std::vector<float>& queued() const { return vertices_; }
+    void dropQueued() { vertices_.clear(); }
 
 private:
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;

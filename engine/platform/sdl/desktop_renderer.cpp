@@ -16,6 +16,7 @@
 #include "engine/platform/sdl/primitive_mesh.h"
 #include "engine/platform/sdl/scene_view.h"
 #include "engine/platform/sdl/sky_renderer.h"
+#include "engine/platform/sdl/still_frame.h"
 #include "engine/platform/sdl/terrain_renderer.h"
 #include "engine/platform/sdl/text_cache.h"
 #include "engine/platform/sdl/texture_cache.h"
@@ -108,6 +109,8 @@ struct DesktopRenderer::Impl {
     TerrainRenderer terrain;
     SkyRenderer sky;
     BlobShadowRenderer shadows;
+    StillFrame still;
+    FrameKey frameKey;
     RenderStats stats;
 
     GLuint meshProgram = 0, plainMeshProgram = 0;
@@ -146,6 +149,9 @@ struct DesktopRenderer::Impl {
     void drawBatches(const SceneView& view, const Batches& lists);
     int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
     void queueShadows(const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains);
+    void makeFrameKey(const SceneView& view, const Environment& env,
+                      const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains, int width,
+                      int height, double seconds);
 };
 
 DesktopRenderer::Impl::~Impl() {
@@ -322,6 +328,40 @@ void DesktopRenderer::Impl::queueShadows(
     }
 }
 
+void DesktopRenderer::Impl::makeFrameKey(
+    const SceneView& view, const Environment& env,
+    const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains, int width, int height,
+    double seconds) {
+    FrameKey& k = frameKey;
+    k.clear();
+    k.add(width);
+    k.add(height);
+    k.add(view.viewProjection);
+    k.add(view.camera);
+    k.add(view.lightDirection);
+    k.add(view.lightColor);
+    k.add(view.ambient);
+    k.add(view.fog);
+    k.add(view.fogColor);
+    k.add(view.fogStart);
+    k.add(view.fogEnd);
+    k.add(env.skyTop);
+    k.add(env.skyHorizon);
+    // The clouds drift with time: a still view takes their new place once a second.
+    k.add(static_cast<int64_t>(std::floor(seconds)));
+    for (auto& [t, handle] : terrains) {
+        k.add(t);
+        k.add(t->color);
+    }
+    for (const Batches* lists : {&nearBatches, &farBatches, &translucent})
+        for (auto& [key, list] : *lists) {
+            k.add(key.first);
+            k.add(key.second);
+            k.addAll(list);
+        }
+    k.addAll(shadows.queued());
+}
+
 void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     static const Environment kDefaultEnvironment;
     const Environment* env = nullptr;
@@ -419,6 +459,16 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
         ++stats.objectsDrawn;
     }
 
+    queueShadows(terrains);
+    makeFrameKey(view, *env, terrains, width, height, engine.realtime());
+    StillFrame::Use use = still.begin(frameKey, width, height);
+    if (use == StillFrame::Use::Reuse) {
+        shadows.dropQueued();
+        still.show();
+        ++stats.drawCalls;
+        return;
+    }
+
     gl::Viewport(0, 0, width, height);
     // The sky covers every pixel that nothing else does: only depth needs clearing.
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -440,7 +490,6 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
              static_cast<float>(engine.realtime()));
     stats.drawCalls += sky.drawCalls();
-    queueShadows(terrains);
     shadows.draw(view);
     stats.drawCalls += shadows.drawCalls();
     // Translucent meshes over the finished scene: tested against its depth, writing none.
@@ -452,6 +501,10 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
+    if (use == StillFrame::Use::Capture) {
+        still.show();
+        ++stats.drawCalls;
+    }
 }
 
 DesktopRenderer::DesktopRenderer(std::string assetsDir)
@@ -505,6 +558,10 @@ void DesktopRenderer::releaseUsedBefore(uint64_t stamp) {
     if (pictures > 0 || strings > 0)
         logLine("renderer: released " + std::to_string(pictures) + " pictures and " +
                 std::to_string(strings) + " texts");
+}
+
+void DesktopRenderer::setStillFrameCopies(bool on) {
+    impl_->still.setEnabled(on);
 }
 
 const RenderStats& DesktopRenderer::stats() const {

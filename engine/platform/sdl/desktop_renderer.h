@@ -47,6 +47,8 @@ public:
     // objects that are gone.
     void releaseUsedBefore(uint64_t stamp);
     const RenderStats& stats() const;
+    // On by default: a still scene is drawn once and then copied (see still_frame.h).
+    void setStillFrameCopies(bool on);
 
 private:
     struct Impl;

@@ -70,7 +70,18 @@ namespace updraft::gl {
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                             \
     X(PFNGLFLUSHPROC, Flush)                                       \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                     \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                   \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                   \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)   \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)     \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                   \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                 \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)           \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                 \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)
 
 #define UPDRAFT_GL_DECLARE(type, name) inline type name = nullptr;
 UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_DECLARE)
