@@ -1,0 +1,76 @@
+// A still view is drawn once and then copied: the copy must show what drawing the frame anew
+// shows, and a view that changes must not keep showing the old picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/platform/sdl/screenshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `script` in a window, then one frame, and writes that frame to `png`.
+void screenshotAfter(const fs::path& dir, const std::string& script, const fs::path& png,
+                     bool redraw) {
+    fs::path file = dir / "script.txt";
+    std::ofstream(file) << script;
+    fs::remove_all(dir / "data");
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() + " --frames 1 --script " +
+                          file.string() + " --data-dir " + (dir / "data").string() +
+                          (redraw ? " --redraw-still" : "") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+}  // namespace
+
+TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-still-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    struct Case {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"the menu, still from its second frame", "load Menu\nframes 100\n"},
+        {"the menu, then a level flying", "load Menu\nframes 100\nset mode 2\nset innerLevel 1\n"
+                                          "load GamePlay\nautopilot on\nframes 30\n"},
+        {"a level paused, then flying again",
+         "set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\nseconds 1\nback\n"
+         "frames 40\nclick 641 324\nframes 5\n"},
+        {"a level paused", "set mode 2\nset innerLevel 1\nload GamePlay\nseconds 1\nback\n"
+                           "frames 40\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path copied = dir / "copied.png", drawn = dir / "drawn.png";
+        screenshotAfter(dir, c.script, copied, false);
+        screenshotAfter(dir, c.script, drawn, true);
+        Screenshot a(copied.string()), b(drawn.string());
+        ASSERT_TRUE(a.valid() && b.valid());
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        // The copy may be up to a second old for the drifting clouds, and a few edge pixels
+        // fall the other way offscreen; a stale picture differs almost everywhere.
+        int far = 0;
+        long total = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                Pixel p = a.at(x, y), q = b.at(x, y);
+                int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                far += d > 8 ? 1 : 0;
+                total += d;
+            }
+        int pixels = a.width() * a.height();
+        EXPECT_LT(far, pixels / 1000) << far << " pixels differ by more than 8";
+        EXPECT_LT(static_cast<double>(total) / pixels, 0.1);
+    }
+    fs::remove_all(dir);
+}
