@@ -34,6 +34,14 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Quads of one colour (pictures whose pixels are all alike) skip the texture fetch.
+const char* kPlainFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
@@ -44,12 +52,15 @@ GuiRenderer::~GuiRenderer() {
     if (vbo_) gl::DeleteBuffers(1, &vbo_);
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
     if (program_) gl::DeleteProgram(program_);
+    if (plainProgram_) gl::DeleteProgram(plainProgram_);
 }
 
 bool GuiRenderer::init() {
     program_ = gl::buildProgram("gui", kVertexShader, kFragmentShader);
-    if (!program_) return false;
+    plainProgram_ = gl::buildProgram("plain gui", kVertexShader, kPlainFragmentShader);
+    if (!program_ || !plainProgram_) return false;
     viewportUniform_ = gl::GetUniformLocation(program_, "uViewport");
+    plainViewportUniform_ = gl::GetUniformLocation(plainProgram_, "uViewport");
     gl::UseProgram(program_);
     gl::Uniform1i(gl::GetUniformLocation(program_, "uTexture"), 0);
     gl::GenVertexArrays(1, &vao_);
@@ -116,7 +127,11 @@ void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint
         static const uint8_t white[4] = {255, 255, 255, 255};
         const Texture& t = textures_.get(picture, stamp);
         // Opaque pictures skip blending, the costliest part of a quad on a software rasteriser.
-        quad(t.id, !t.opaque, x0, y0, x1, y1, 0, 0, 1, 1, white);
+        if (t.solid) {
+            quad(0, t.color[3] < 255, x0, y0, x1, y1, 0, 0, 1, 1, t.color);
+        } else {
+            quad(t.id, !t.opaque, x0, y0, x1, y1, 0, 0, 1, 1, white);
+        }
     }
     if (item.text.empty() || item.fontSize <= 0) return;
     int column = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
@@ -150,8 +165,12 @@ void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t sta
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    gl::UseProgram(plainProgram_);
+    gl::Uniform2f(plainViewportUniform_, w, h);
     gl::UseProgram(program_);
-    gl::Uniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
+    gl::Uniform2f(viewportUniform_, w, h);
+    GLuint inUse = program_;
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -160,7 +179,9 @@ void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t sta
     GLint first = 0;
     for (size_t i = 0; i < runsUsed_; ++i) {
         GLsizei count = static_cast<GLsizei>(runs_[i].vertices.size());
-        gl::BindTexture(GL_TEXTURE_2D, runs_[i].texture);
+        GLuint program = runs_[i].texture ? program_ : plainProgram_;
+        if (program != inUse) gl::UseProgram(inUse = program);
+        if (runs_[i].texture) gl::BindTexture(GL_TEXTURE_2D, runs_[i].texture);
         if (runs_[i].blend) {
             gl::Enable(GL_BLEND);
         } else {

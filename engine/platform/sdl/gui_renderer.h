@@ -37,7 +37,7 @@ private:
         float x0, y0, x1, y1;
     };
     struct Run {
-        GLuint texture;
+        GLuint texture;  // 0: plain colour
         bool blend;
         std::vector<Vertex> vertices;
         std::vector<Box> boxes;  // of its quads
@@ -48,8 +48,8 @@ private:
 
     TextureCache& textures_;
     TextCache& text_;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint viewportUniform_ = -1;
+    GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
+    GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     size_t runsUsed_ = 0;  // runs_ keeps its vectors between frames

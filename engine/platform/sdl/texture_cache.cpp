@@ -110,6 +110,11 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
             opaque = picture->rgba[i] == 255;
         Texture t{makeTexture(picture->width, picture->height, picture->rgba.data(), true),
                   picture->width, picture->height, opaque};
+        const std::vector<uint8_t>& px = picture->rgba;
+        t.solid = px.size() >= 4;
+        for (size_t i = 4; i < px.size() && t.solid; i += 4)
+            t.solid = std::equal(px.begin() + i, px.begin() + i + 4, px.begin());
+        if (t.solid) std::copy(px.begin(), px.begin() + 4, t.color);
         missing = false;
         return t;
     }

@@ -19,6 +19,9 @@ struct Texture {
     GLuint id = 0;
     int width = 1, height = 1;  // pixels
     bool opaque = true;         // no pixel lets anything through: drawn without blending
+    // Every pixel is `color`: drawn as a plain quad, without the picture's fetch per pixel.
+    bool solid = false;
+    uint8_t color[4] = {255, 255, 255, 255};
 };
 
 class TextureCache {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/platform/sdl/screenshot.h"
 
@@ -170,5 +171,38 @@ TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
     while (std::getline(logFile, line)) rings += line == "Ring passed!" ? 1 : 0;
     // Left alone the glider passes only the two rings straight ahead of its launch.
     EXPECT_GT(rings, 4);
+    fs::remove_all(dir);
+}
+
+// The pause backdrop is a picture of one translucent colour, drawn as a plain quad: the level
+// behind it must come out darkened by exactly that colour and its opacity.
+TEST(DesktopBackend, ThePauseBackdropDimsTheLevelByItsColour) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-backdrop-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto shoot = [&](const std::string& name, const std::string& script) {
+        fs::path file = dir / (name + ".txt"), png = dir / (name + ".png");
+        std::ofstream(file) << script;
+        fs::remove_all(dir / "data");
+        std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                              " --screenshot " + png.string() + " --frames 1 --script " +
+                              file.string() + " --data-dir " + (dir / "data").string() +
+                              " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return png.string();
+    };
+    // Paused after a second, the level stays as it was then.
+    const std::string level = "set mode 2\nset innerLevel 1\nload GamePlay\nseconds 1\n";
+    Screenshot flying(shoot("flying", level)), paused(shoot("paused", level + "back\nframes 2\n"));
+    ASSERT_TRUE(flying.valid() && paused.valid());
+    // overlay_backdrop.png: (16, 30, 56) at 105 / 255, over the ground in the lower left.
+    const float a = 105.0f / 255.0f;
+    for (auto [x, y] : {std::pair{100, 700}, {300, 750}, {1200, 720}}) {
+        Pixel under = flying.at(x, y), over = paused.at(x, y);
+        EXPECT_NEAR(over.r, under.r * (1 - a) + 16 * a, 3) << x << "," << y;
+        EXPECT_NEAR(over.g, under.g * (1 - a) + 30 * a, 3) << x << "," << y;
+        EXPECT_NEAR(over.b, under.b * (1 - a) + 56 * a, 3) << x << "," << y;
+    }
     fs::remove_all(dir);
 }
