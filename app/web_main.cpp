@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     game->renderer->setPictureDecoder(&game->session->pictureDecoder());
     game->renderer->setPictureStore(&game->session->pictures());
     if (!game->renderer->init()) return 1;
+    // In Chromium's WebGL the copied still view comes out black (no GL error to catch it), so
+    // the page draws every frame; a phone's GPU draws the menu fast enough anyway.
+    game->renderer->setStillFrameCopies(false);
     game->audio = std::make_unique<WebAudioOutput>(game->session->assetsDir() + "/sounds");
     game->device =
         std::make_unique<WebDevice>(engine, game->renderer.get(), &game->session->pictures());

@@ -41,11 +41,14 @@ bool StillFrame::makeTarget(int width, int height) {
     gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
     width_ = width;
     height_ = height;
+    bool usable = samples == 0 && status == GL_FRAMEBUFFER_COMPLETE &&
+                  gl::GetError() == GL_NO_ERROR;
     // A trial copy, which this frame's scene then covers: some screens refuse one.
-    if (status == GL_FRAMEBUFFER_COMPLETE && samples == 0) show();
+    if (usable) show();
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (samples > 0 || status != GL_FRAMEBUFFER_COMPLETE || gl::GetError() != GL_NO_ERROR) {
+    if (!usable && !unusable_)
         logLine("renderer: still views are drawn every frame (no offscreen picture here)");
+    if (!usable || unusable_) {
         freeTarget();
         unusable_ = true;
         return false;
@@ -77,6 +80,12 @@ void StillFrame::show() {
     gl::BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (GLenum error = gl::GetError(); error != GL_NO_ERROR && !unusable_) {
+        logLine("renderer: copying a still view failed (GL error " + std::to_string(error) +
+                "); still views are drawn every frame");
+        unusable_ = true;
+        haveCapture_ = false;
+    }
 }
 
 }  // namespace updraft::render
