@@ -106,9 +106,9 @@ std::vector<uint16_t> chunkIndices(int skirts) {
     return out;
 }
 
-// Chunks handed to the driver between flushes, so its raster threads start on the first ones
+// Triangles handed to the driver between flushes, so its raster threads start on the first ones
 // while later ones are still being sent.
-constexpr int kChunksPerFlush = 4;
+constexpr int kTrianglesPerFlush = 1024;
 
 }  // namespace
 
@@ -323,7 +323,7 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
     float range = std::max(field.highest - field.lowest, 1.0f);
     gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
-    int sent = 0;
+    int unflushed = 0;
     for (const auto& [dist, index] : drawList_) {
         const Chunk& chunk = field.chunks[index];
         int skirts = skirtedEdges(field, chunk);
@@ -331,7 +331,11 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         gl::DrawElements(GL_TRIANGLES, indexCount_[skirts], GL_UNSIGNED_SHORT,
                          reinterpret_cast<void*>(indexFirst_[skirts] * sizeof(uint16_t)));
         trianglesDrawn_ += indexCount_[skirts] / 3;
-        if (++sent % kChunksPerFlush == 0) gl::Flush();
+        unflushed += indexCount_[skirts] / 3;
+        if (unflushed >= kTrianglesPerFlush) {
+            gl::Flush();
+            unflushed = 0;
+        }
     }
     gl::BindVertexArray(0);
     chunksDrawn_ += static_cast<int>(drawList_.size());

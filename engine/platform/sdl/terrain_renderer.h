@@ -21,7 +21,7 @@ namespace updraft::render {
 
 class TerrainRenderer {
 public:
-    static constexpr int kChunkCells = 16;
+    static constexpr int kChunkCells = 8;
     // A chunk is detailed enough when its height error, and its vertex spacing, are below
     // these shares of its distance from the camera.
     static constexpr float kErrorPerDistance = 0.03f;
