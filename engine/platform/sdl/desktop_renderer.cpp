@@ -479,6 +479,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     gl::FrontFace(GL_CCW);
 
     drawBatches(view, nearBatches);
+    gl::Flush();  // the raster threads start on the near meshes while the terrain is sent
     terrain.resetStats();
     for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
     stats.terrainChunks = terrain.chunksDrawn();
