@@ -80,8 +80,8 @@ int runDesktop(const CommandLine& cl) {
     };
     auto render = [&] {
         int w = window.drawableWidth(), h = window.drawableHeight();
-        renderer.render(engine, &session.gui().lastDrawList(), w, h);
-        renderer.renderOverlay(adOverlay(session.ads(), w, h), w, h);
+        DrawList overlay = adOverlay(session.ads(), w, h);
+        renderer.render(engine, &session.gui().lastDrawList(), &overlay, w, h);
     };
 
     // Scripted frames draw in the window too, at the runner's fixed pace.

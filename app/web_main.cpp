@@ -49,8 +49,8 @@ void frame(void*) {
     g.session->ads().beginFrame(input, seconds);
     engine.frame(input, seconds, [&] {
         int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
-        g.renderer->render(engine, &g.session->gui().lastDrawList(), w, h);
-        g.renderer->renderOverlay(adOverlay(g.session->ads(), w, h), w, h);
+        DrawList overlay = adOverlay(g.session->ads(), w, h);
+        g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();
     if (!g.firstFrameDrawn) {

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         FrameInput input = window.poll(kFrameSeconds);
         input.backReleased = false;
         engine.frame(input, kFrameSeconds, [&] {
-            renderer.render(engine, &session.gui().lastDrawList(), width, height);
+            renderer.render(engine, &session.gui().lastDrawList(), nullptr, width, height);
         });
         if (i == kWarmupFrames + kFrames - 1 && !screenshot.empty())
             (void)window.saveScreenshot(screenshot);

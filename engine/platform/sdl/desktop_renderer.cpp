@@ -145,7 +145,11 @@ struct DesktopRenderer::Impl {
     ~Impl();
     bool init();
     const GpuMesh* mesh(const MeshRenderer& renderer, bool coarse, std::string& key);
-    void drawScene(Engine& engine, int width, int height);
+    // Draws the scene unless the still frame is reused; the key covers `gui` and `overlay`
+    // too, since a copied still frame holds them.
+    StillFrame::Use drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
+                              int width, int height);
+    void addToKey(const DrawList* list);
     void drawBatches(const SceneView& view, const Batches& lists);
     int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
     void queueShadows(const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains);
@@ -362,7 +366,31 @@ void DesktopRenderer::Impl::makeFrameKey(
     k.addAll(shadows.queued());
 }
 
-void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
+void DesktopRenderer::Impl::addToKey(const DrawList* list) {
+    FrameKey& k = frameKey;
+    k.add(list != nullptr);
+    if (!list) return;
+    k.add(list->scaleX);
+    k.add(list->scaleY);
+    k.add(list->items.size());
+    for (const DrawItem& item : list->items) {
+        k.add(item.kind);
+        k.add(item.rect);
+        k.add(item.name);
+        k.add(item.text);
+        k.add(item.picture);
+        k.add(item.color);
+        k.add(item.font);
+        k.add(item.fontSize);
+        k.add(item.bold);
+        k.add(item.align);
+        k.add(item.retained);
+    }
+}
+
+StillFrame::Use DesktopRenderer::Impl::drawScene(Engine& engine, const DrawList* gui,
+                                                 const DrawList* overlay, int width,
+                                                 int height) {
     static const Environment kDefaultEnvironment;
     const Environment* env = nullptr;
     const Camera* camera = nullptr;
@@ -461,12 +489,12 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
 
     queueShadows(terrains);
     makeFrameKey(view, *env, terrains, width, height, engine.realtime());
+    addToKey(gui);
+    addToKey(overlay);
     StillFrame::Use use = still.begin(frameKey, width, height);
     if (use == StillFrame::Use::Reuse) {
         shadows.dropQueued();
-        still.show();
-        ++stats.drawCalls;
-        return;
+        return use;
     }
 
     gl::Viewport(0, 0, width, height);
@@ -502,10 +530,7 @@ void DesktopRenderer::Impl::drawScene(Engine& engine, int width, int height) {
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
-    if (use == StillFrame::Use::Capture) {
-        still.show();
-        ++stats.drawCalls;
-    }
+    return use;
 }
 
 DesktopRenderer::DesktopRenderer(std::string assetsDir)
@@ -517,22 +542,24 @@ bool DesktopRenderer::init() {
     return impl_->init();
 }
 
-void DesktopRenderer::render(Engine& engine, const DrawList* gui, int width, int height) {
-    impl_->stats = {};
-    impl_->stampNow = engine.frameCount();
-    impl_->drawScene(engine, width, height);
-    if (gui) {
-        impl_->gui.draw(*gui, width, height, impl_->stampNow);
-        impl_->stats.drawCalls += impl_->gui.drawCalls();
-        impl_->stats.triangles += impl_->gui.quads() * 2;
+void DesktopRenderer::render(Engine& engine, const DrawList* gui, const DrawList* overlay,
+                             int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    r.stampNow = engine.frameCount();
+    StillFrame::Use use = r.drawScene(engine, gui, overlay, width, height);
+    if (use != StillFrame::Use::Reuse) {
+        for (const DrawList* list : {gui, overlay}) {
+            if (!list || list->items.empty()) continue;
+            r.gui.draw(*list, width, height, r.stampNow);
+            r.stats.drawCalls += r.gui.drawCalls();
+            r.stats.triangles += r.gui.quads() * 2;
+        }
     }
-}
-
-void DesktopRenderer::renderOverlay(const DrawList& overlay, int width, int height) {
-    if (overlay.items.empty()) return;
-    impl_->gui.draw(overlay, width, height, impl_->stampNow);
-    impl_->stats.drawCalls += impl_->gui.drawCalls();
-    impl_->stats.triangles += impl_->gui.quads() * 2;
+    if (use != StillFrame::Use::Draw) {
+        r.still.show();
+        ++r.stats.drawCalls;
+    }
 }
 
 void DesktopRenderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {

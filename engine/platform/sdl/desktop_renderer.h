@@ -36,11 +36,11 @@ public:
     void setPictureStore(const PictureStore* store);
     // Builds shaders and buffers; false (logged) when the context cannot run them.
     [[nodiscard]] bool init();
-    // Draws `engine`'s scene and then `gui` (may be null) into a drawable of width x height
-    // pixels. Pictures and text used are stamped with the engine's frame count.
-    void render(Engine& engine, const DrawList* gui, int width, int height);
-    // Draws `overlay` over what `render` drew, stamped like it (the ads above the game).
-    void renderOverlay(const DrawList& overlay, int width, int height);
+    // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be
+    // null) into a drawable of width x height pixels. Pictures and text used are stamped with
+    // the engine's frame count.
+    void render(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
+                int height);
     // Draws only `gui` over a plain clear (no scene), stamped with `stamp`.
     void renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp);
     // Frees cached pictures and text last used before frame `stamp`, and the terrain chunks of

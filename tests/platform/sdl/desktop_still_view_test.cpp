@@ -1,5 +1,5 @@
-// A still view is drawn once and then copied: the copy must show what drawing the frame anew
-// shows, and a view that changes must not keep showing the old picture.
+// A still frame (its scene, GUI and ads alike) is drawn once and then copied: the copy must show
+// what drawing the frame anew shows, and a frame that changes must not keep the old picture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,6 +40,8 @@ TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
         const char* script;
     } cases[] = {
         {"the menu, still from its second frame", "load Menu\nframes 100\n"},
+        {"the menu, then its mode select over the same view",
+         "load Menu\nframes 100\nclick 634 551\nframes 5\n"},
         {"the menu, then a level flying", "load Menu\nframes 100\nset mode 2\nset innerLevel 1\n"
                                           "load GamePlay\nautopilot on\nframes 30\n"},
         {"a level paused, then flying again",
