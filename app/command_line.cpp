@@ -24,7 +24,7 @@ const char* usageText() {
            "  --scenes DIR               also look for scenes in DIR\n"
            "  --autopilot                let the autopilot fly\n"
            "  --bench                    print frames per second after the script\n"
-           "  --redraw-still             draw a still view anew every frame (not from\n"
+           "  --redraw-still             draw a still frame anew every time (not from\n"
            "                             its copy; for comparing pictures)\n"
            "  --ad-fill MODE             how the simulated ad network answers requests:\n"
            "                             all (default), none, after:SECONDS, fail:MESSAGE\n"

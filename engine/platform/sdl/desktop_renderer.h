@@ -47,7 +47,7 @@ public:
     // objects that are gone.
     void releaseUsedBefore(uint64_t stamp);
     const RenderStats& stats() const;
-    // On by default: a still scene is drawn once and then copied (see still_frame.h).
+    // On by default: a still frame is drawn once and then copied (see still_frame.h).
     void setStillFrameCopies(bool on);
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
-// A still view (a menu, a pause, a result screen) costs one copy a frame instead of a whole
-// draw: once a frame's scene is the same as the last one's, it is drawn into an offscreen
-// picture, which later frames copy to the screen for as long as their scene stays the same.
+// A still frame (a menu, a pause, a result screen) costs one copy instead of a whole draw:
+// once a frame is the same as the last one (its scene, GUI and ads), it is drawn into an
+// offscreen picture, which later frames copy to the screen for as long as they stay the same.
 // On a software rasteriser the copy costs a fraction of drawing the terrain again.
 #include <cstdint>
 #include <cstring>
@@ -13,7 +13,7 @@
 
 namespace updraft::render {
 
-// Everything a frame's scene picture depends on, as bytes: equal keys, equal pictures.
+// Everything a frame's picture depends on, as bytes: equal keys, equal pictures.
 class FrameKey {
 public:
     void clear() { bytes_.clear(); }
