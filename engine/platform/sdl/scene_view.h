@@ -44,9 +44,6 @@ struct LightingUniforms {
     }
 };
 
-// Vertex-shader code: diffuse light and ambient, and the linear distance fog factor. Light and
-// fog are worked out per vertex: on a software rasteriser the cost per pixel sets the frame
-// rate, and terrain vertices lie close enough near the camera for it not to show.
 // Smooth value noise over a plane (hash and noise), for the sky's clouds and the ground's patches.
 inline constexpr const char* kNoiseGlsl = R"(
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -58,6 +55,16 @@ float noise(vec2 p) {
 }
 )";
 
+// Fragment shader of the passes whose colour is all worked out per vertex (terrain, sky).
+inline constexpr const char* kVertexColorFragmentShader = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// Vertex-shader code: diffuse light and ambient, and the linear distance fog factor. Light and
+// fog are worked out per vertex: on a software rasteriser the cost per pixel sets the frame
+// rate, and terrain vertices lie close enough near the camera for it not to show.
 inline constexpr const char* kLightingGlsl = R"(
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;

@@ -47,12 +47,6 @@ void main() {
 }
 )";
 
-const char* kGridFragmentShader = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
 const char* kSunVertexBody = R"(
 layout(location = 0) in vec2 aPosition;
 out vec3 vRay;
@@ -99,7 +93,7 @@ bool SkyRenderer::init() {
     std::string gridVertex = std::string(kRayUniforms) + kNoiseGlsl + kGridVertexBody;
     std::string sunVertex = std::string(kRayUniforms) + kSunVertexBody;
     std::string sunFragment = std::string(kRayUniforms) + kSunFragmentBody;
-    gridProgram_ = gl::buildProgram("sky", gridVertex.c_str(), kGridFragmentShader);
+    gridProgram_ = gl::buildProgram("sky", gridVertex.c_str(), kVertexColorFragmentShader);
     sunProgram_ = gl::buildProgram("sun", sunVertex.c_str(), sunFragment.c_str());
     if (!gridProgram_ || !sunProgram_) return false;
     grid_.locate(gridProgram_);

@@ -56,7 +56,7 @@ bool StillFrame::makeTarget(int width, int height) {
     return true;
 }
 
-StillFrame::Use StillFrame::begin(const FrameKey& key, int width, int height) {
+StillFrame::Use StillFrame::begin(FrameKey& key, int width, int height) {
     if (!enabled_ || unusable_) return Use::Draw;
     if (haveCapture_ && width == width_ && height == height_ && key == captured_)
         return Use::Reuse;
@@ -64,7 +64,7 @@ StillFrame::Use StillFrame::begin(const FrameKey& key, int width, int height) {
     // A view that changes every frame is drawn straight to the screen: the copy would only
     // add to its cost.
     if (!(key == last_)) {
-        last_ = key;
+        std::swap(last_, key);  // no copy on a frame that moves
         return Use::Draw;
     }
     if (!makeTarget(width, height)) return Use::Draw;

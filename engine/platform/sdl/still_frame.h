@@ -55,7 +55,8 @@ public:
         Capture,  // draw it into the offscreen picture (now bound), then `show`
         Reuse,    // draw nothing: `show` the picture drawn before
     };
-    Use begin(const FrameKey& key, int width, int height);
+    // Keeps `key` for the next frame's comparison; `key` may come back holding older bytes.
+    Use begin(FrameKey& key, int width, int height);
     // Copies the picture to the screen, which is bound again.
     void show();
     // Off: every frame is drawn (for comparing pictures).

@@ -51,12 +51,6 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
 // Indices of one chunk: its grid of cells, then the skirts down from the edges in `skirts`
 // (bit k for edge k: rows 0 and n, columns 0 and n).
 std::vector<uint16_t> chunkIndices(int skirts) {
@@ -120,7 +114,7 @@ TerrainRenderer::~TerrainRenderer() {
 
 bool TerrainRenderer::init() {
     std::string vertex = std::string(kLightingGlsl) + kNoiseGlsl + kVertexBody;
-    program_ = gl::buildProgram("terrain", vertex.c_str(), kFragmentShader);
+    program_ = gl::buildProgram("terrain", vertex.c_str(), kVertexColorFragmentShader);
     if (!program_) return false;
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");
@@ -330,8 +324,9 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         gl::BindVertexArray(chunk.vao);
         gl::DrawElements(GL_TRIANGLES, indexCount_[skirts], GL_UNSIGNED_SHORT,
                          reinterpret_cast<void*>(indexFirst_[skirts] * sizeof(uint16_t)));
-        trianglesDrawn_ += indexCount_[skirts] / 3;
-        unflushed += indexCount_[skirts] / 3;
+        const int triangles = indexCount_[skirts] / 3;
+        trianglesDrawn_ += triangles;
+        unflushed += triangles;
         if (unflushed >= kTrianglesPerFlush) {
             gl::Flush();
             unflushed = 0;

@@ -181,20 +181,10 @@ TEST(DesktopBackend, ThePauseBackdropDimsTheLevelByItsColour) {
         GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
     fs::path dir = fs::temp_directory_path() / ("updraft-backdrop-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    auto shoot = [&](const std::string& name, const std::string& script) {
-        fs::path file = dir / (name + ".txt"), png = dir / (name + ".png");
-        std::ofstream(file) << script;
-        fs::remove_all(dir / "data");
-        std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                              " --screenshot " + png.string() + " --frames 1 --script " +
-                              file.string() + " --data-dir " + (dir / "data").string() +
-                              " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return png.string();
-    };
     // Paused after a second, the level stays as it was then.
     const std::string level = "set mode 2\nset innerLevel 1\nload GamePlay\nseconds 1\n";
-    Screenshot flying(shoot("flying", level)), paused(shoot("paused", level + "back\nframes 2\n"));
+    Screenshot flying(screenshotAfterScript(dir, "flying", level)),
+        paused(screenshotAfterScript(dir, "paused", level + "back\nframes 2\n"));
     ASSERT_TRUE(flying.valid() && paused.valid());
     // overlay_backdrop.png: (16, 30, 56) at 105 / 255, over the ground in the lower left.
     const float a = 105.0f / 255.0f;

@@ -6,29 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/platform/sdl/screenshot.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Runs `script` in a window, then one frame, and writes that frame to `png`.
-void screenshotAfter(const fs::path& dir, const std::string& script, const fs::path& png,
-                     bool redraw) {
-    fs::path file = dir / "script.txt";
-    std::ofstream(file) << script;
-    fs::remove_all(dir / "data");
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                          " --screenshot " + png.string() + " --frames 1 --script " +
-                          file.string() + " --data-dir " + (dir / "data").string() +
-                          (redraw ? " --redraw-still" : "") + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-}  // namespace
 
 TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
@@ -52,10 +34,8 @@ TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::path copied = dir / "copied.png", drawn = dir / "drawn.png";
-        screenshotAfter(dir, c.script, copied, false);
-        screenshotAfter(dir, c.script, drawn, true);
-        Screenshot a(copied.string()), b(drawn.string());
+        Screenshot a(screenshotAfterScript(dir, "copied", c.script)),
+            b(screenshotAfterScript(dir, "drawn", c.script, "--redraw-still"));
         ASSERT_TRUE(a.valid() && b.valid());
         ASSERT_EQ(a.width(), b.width());
         ASSERT_EQ(a.height(), b.height());

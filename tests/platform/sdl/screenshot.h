@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 struct Pixel {
@@ -42,3 +45,18 @@ public:
 private:
     SDL_Surface* surface_ = nullptr;
 };
+
+// Runs the game in a window through `script` (kept in `dir` as NAME.txt, with fresh settings),
+// then one more frame, which it writes to dir/NAME.png; returns that path, or "" on failure.
+inline std::string screenshotAfterScript(const std::filesystem::path& dir, const std::string& name,
+                                         const std::string& script,
+                                         const std::string& options = "") {
+    std::filesystem::path file = dir / (name + ".txt"), png = dir / (name + ".png");
+    std::ofstream(file) << script;
+    std::filesystem::remove_all(dir / "data");
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() + " --frames 1 --script " +
+                          file.string() + " --data-dir " + (dir / "data").string() + " " +
+                          options + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? png.string() : "";
+}
