@@ -50,8 +50,7 @@ void main() {
     vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
                        dot(aModel2.xyz, aModel2.xyz));
     vec3 normal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
-    // A normal shorter than 1 marks a darker inlay (a building's windows).
-    vColor = vec4(aColor.rgb * length(aNormal) * lightAt(normal), aColor.a);
+    vColor = vec4(aColor.rgb * lightAt(normal), aColor.a);
     vFog = fogAt(world.xyz);
     vFogged = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
     vUv = aUv;
@@ -80,6 +79,27 @@ out vec4 fragColor;
 void main() { fragColor = vFogged; }
 )";
 
+// A building's windows, worked out per pixel from where it is on a side: u across the side
+// (-0.5 to 0.5), v up it in floors. A band per floor, from 30 % to 78 % of its height, 8 % in
+// from each corner, at 38 % of the wall's colour; the roof sits outside the band (u = 0.5).
+// Where floors are thinner than about two pixels they blend into their mean tone, which keeps
+// far buildings from flickering.
+const char* kWindowsFragmentShader = R"(
+uniform vec3 uFogColor;
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    float f = fract(vUv.y);
+    float window = step(abs(vUv.x), 0.42) * step(0.3, f) * step(f, 0.78);
+    const float kDark = 0.62, kMean = 1.0 - 0.84 * 0.48 * kDark;
+    float blend = clamp(fwidth(vUv.y) * 2.0 - 0.5, 0.0, 1.0);
+    float tint = mix(1.0 - window * kDark, kMean, blend);
+    fragColor = vec4(mix(vColor.rgb * tint, uFogColor, vFog), vColor.a);
+}
+)";
+
 // Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
 // depth test spares most hidden pixels either way.
 constexpr float kNearMeshes = 60.0f;
@@ -92,6 +112,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     float boundingRadius = 0;
+    bool windows = false;  // drawn with the windows' fragment shader
 };
 
 struct Instance {
@@ -113,8 +134,10 @@ struct DesktopRenderer::Impl {
     FrameKey frameKey;
     RenderStats stats;
 
-    GLuint meshProgram = 0, plainMeshProgram = 0;
-    LightingUniforms meshLighting, plainMeshLighting;
+    // The mesh programs: with a picture, of plain colour, with windows.
+    enum Shading { kPicture, kPlain, kWindows, kShadings };
+    GLuint meshPrograms[kShadings] = {};
+    LightingUniforms meshLighting[kShadings];
     GLuint instanceVbo = 0;
     std::map<std::string, GpuMesh> meshes;
     // Visible instances of this frame by mesh and texture, near opaque ones, the other opaque
@@ -165,21 +188,24 @@ DesktopRenderer::Impl::~Impl() {
         gl::DeleteBuffers(1, &m.ibo);
     }
     if (instanceVbo) gl::DeleteBuffers(1, &instanceVbo);
-    if (meshProgram) gl::DeleteProgram(meshProgram);
-    if (plainMeshProgram) gl::DeleteProgram(plainMeshProgram);
+    for (GLuint program : meshPrograms)
+        if (program) gl::DeleteProgram(program);
 }
 
 bool DesktopRenderer::Impl::init() {
     textures.init();
     if (!gui.init() || !terrain.init() || !sky.init() || !shadows.init()) return false;
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
-    meshProgram = gl::buildProgram("mesh", meshVertex.c_str(), kMeshFragmentShader);
-    plainMeshProgram = gl::buildProgram("plain mesh", meshVertex.c_str(), kPlainMeshFragmentShader);
-    if (!meshProgram || !plainMeshProgram) return false;
-    meshLighting.locate(meshProgram);
-    plainMeshLighting.locate(plainMeshProgram);
-    gl::UseProgram(meshProgram);
-    gl::Uniform1i(gl::GetUniformLocation(meshProgram, "uTexture"), 0);
+    const char* names[kShadings] = {"mesh", "plain mesh", "building"};
+    const char* fragments[kShadings] = {kMeshFragmentShader, kPlainMeshFragmentShader,
+                                        kWindowsFragmentShader};
+    for (int i = 0; i < kShadings; ++i) {
+        meshPrograms[i] = gl::buildProgram(names[i], meshVertex.c_str(), fragments[i]);
+        if (!meshPrograms[i]) return false;
+        meshLighting[i].locate(meshPrograms[i]);
+    }
+    gl::UseProgram(meshPrograms[kPicture]);
+    gl::Uniform1i(gl::GetUniformLocation(meshPrograms[kPicture], "uTexture"), 0);
     gl::GenBuffers(1, &instanceVbo);
     return true;
 }
@@ -207,6 +233,7 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool co
         return nullptr;
     }
     GpuMesh m;
+    m.windows = renderer.mesh == "building";
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.boundingRadius = data.boundingRadius;
     gl::GenVertexArrays(1, &m.vao);
@@ -247,13 +274,14 @@ void DesktopRenderer::Impl::drawBatches(const SceneView& view, const Batches& li
     size_t first = 0;
     for (auto& [key, list] : lists) {
         if (list.empty()) continue;
-        bool plain = key.second.empty();
-        if (GLuint wanted = plain ? plainMeshProgram : meshProgram; wanted != program) {
-            program = wanted;
-            gl::UseProgram(program);
-            (plain ? plainMeshLighting : meshLighting).apply(view);
-        }
         const GpuMesh& m = meshes[key.first];
+        bool plain = key.second.empty();
+        Shading shading = !plain ? kPicture : m.windows ? kWindows : kPlain;
+        if (meshPrograms[shading] != program) {
+            program = meshPrograms[shading];
+            gl::UseProgram(program);
+            meshLighting[shading].apply(view);
+        }
         gl::BindVertexArray(m.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (GLuint column = 0; column < 4; ++column)

@@ -85,24 +85,24 @@ MeshData box() {
     return std::move(b.data);
 }
 
-// The box with a band of windows per floor around its four sides, just proud of the walls.
+// A box for the windows' shader: on its four sides u runs across (-0.5 to 0.5) and v up, one
+// unit a floor; the roof and floor take u = 0.5, outside the windows.
 MeshData building(int floors) {
     Builder b;
-    b.data = box();
-    floors = std::clamp(floors, 1, 40);
-    constexpr float kWindowTint = 0.38f;  // the windows' share of the wall colour
-    const Vec3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (Vec3 n : sides) {
-        Vec3 across{n.z, 0, -n.x};
-        Vec3 tinted = n * kWindowTint;
-        for (int f = 0; f < floors; ++f) {
-            float lo = -0.5f + (f + 0.3f) / floors, hi = -0.5f + (f + 0.78f) / floors;
-            Vec3 c = n * 0.508f;  // far enough out for the depth test at a distance
-            uint16_t a = b.vertex(c - across * 0.42f + Vec3{0, lo, 0}, tinted, 0, 0);
-            uint16_t d = b.vertex(c + across * 0.42f + Vec3{0, lo, 0}, tinted, 1, 0);
-            uint16_t e = b.vertex(c + across * 0.42f + Vec3{0, hi, 0}, tinted, 1, 1);
-            uint16_t g = b.vertex(c - across * 0.42f + Vec3{0, hi, 0}, tinted, 0, 1);
-            b.quad(a, d, e, g);
+    const float storeys = static_cast<float>(std::clamp(floors, 1, 40));
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+            Vec3 n = axes[axis] * side, c = n * 0.5f;
+            if (axis == 1) {
+                Vec3 u{0.5f, 0, 0}, v{0, 0, 0.5f};
+                b.quad(b.vertex(c - u - v, n, 0.5f, 0), b.vertex(c + u - v, n, 0.5f, 0),
+                       b.vertex(c + u + v, n, 0.5f, 0), b.vertex(c - u + v, n, 0.5f, 0));
+                continue;
+            }
+            Vec3 u = Vec3{n.z, 0, -n.x} * 0.5f, v{0, 0.5f, 0};
+            b.quad(b.vertex(c - u - v, n, -0.5f, 0), b.vertex(c + u - v, n, 0.5f, 0),
+                   b.vertex(c + u + v, n, 0.5f, storeys), b.vertex(c - u + v, n, -0.5f, storeys));
         }
     }
     return std::move(b.data);

@@ -11,7 +11,7 @@ namespace updraft::render {
 
 struct MeshVertex {
     float position[3];
-    float normal[3];  // its length tints the colour: 1 for surfaces, less for darker inlays
+    float normal[3];
     float uv[2];
 };
 

@@ -152,6 +152,39 @@ TEST(DesktopBackend, BlobShadowsLieOnTheGroundRightBelow) {
     fs::remove_all(dir);
 }
 
+// Face on, without light or fog, so each pixel is the building's colour times its tone: a
+// band of windows per floor at 0.38 of the wall, and, on a building so far off that a floor
+// is about a pixel high, the mean tone (0.75) all over instead of stripes that flicker.
+TEST(DesktopBackend, BuildingsShowABandOfWindowsPerFloorAndFarOnesTheirMeanTone) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-buildings-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / "out.png";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() +
+                          " --frames 3 --scene buildings --scenes " + UPDRAFT_TEST_DIR +
+                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Screenshot shot(png.string());
+    ASSERT_TRUE(shot.valid()) << IMG_GetError();
+
+    // The near building's front spans x 313..558 and the whole height, 81.6 pixels a floor;
+    // its bands run from 30 % to 78 % of each floor, 8 % in from the corners.
+    auto red = [&](int x, int y) { return shot.at(x, y).r; };
+    EXPECT_NEAR(red(436, 437), 97, 3) << "in the fifth floor's band";
+    EXPECT_NEAR(red(436, 397), 255, 3) << "on the wall between two bands";
+    EXPECT_NEAR(red(548, 437), 255, 3) << "on the corner beside the band";
+    int bands = 0;
+    for (int y = 1; y < 800; ++y) bands += red(436, y) < 150 && red(436, y - 1) >= 150;
+    EXPECT_EQ(bands, 10);
+
+    // The far one (40 floors, x 646..694, y 376..424) is one even tone.
+    int off = shot.count(650, 380, 690, 420, [](Pixel p) { return std::abs(p.r - 191) > 4; });
+    EXPECT_EQ(off, 0) << "pixels off the mean tone";
+    fs::remove_all(dir);
+}
+
 // Fault fixed: a script's "autopilot on" did not steer the window frames after the script.
 TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
