@@ -51,20 +51,63 @@ void main() {
 }
 )";
 
-// Indices of one chunk: its grid of cells, then the skirts down from the edges in `skirts`
-// (bit k for edge k: rows 0 and n, columns 0 and n).
-std::vector<uint16_t> chunkIndices(int skirts) {
+// How a chunk meets the one beyond an edge: nothing (the same level), a skirt down from the
+// edge, or a stitch (the chunk beyond is one level coarser: the edge's odd vertices are left
+// out, so its triangles end on the coarser edge's vertices and no seam opens).
+enum Join { kOpen, kSkirt, kStitch };
+constexpr int kJoinSets = 81;  // 3 ways for each of 4 edges
+
+int joinSet(const int joins[4]) {
+    return joins[0] + 3 * (joins[1] + 3 * (joins[2] + 3 * joins[3]));
+}
+
+// Indices of one chunk whose edges (0 and 1: rows 0 and n, 2 and 3: columns 0 and n) join as
+// `joins` says: its grid of cells, then its skirts.
+std::vector<uint16_t> chunkIndices(const int joins[4]) {
     const int n = TerrainRenderer::kChunkCells;
     std::vector<uint16_t> out;
     auto grid = [](int c, int r) { return static_cast<uint16_t>(r * kSide + c); };
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            // Counter-clockwise seen from above in the left-handed world.
-            out.insert(out.end(), {grid(c, r), grid(c + 1, r), grid(c + 1, r + 1)});
-            out.insert(out.end(), {grid(c, r), grid(c + 1, r + 1), grid(c, r + 1)});
+    // Counter-clockwise seen from above in the left-handed world, whatever order they come in.
+    auto triangle = [&](int c0, int r0, int c1, int r1, int c2, int r2) {
+        if ((c1 - c0) * (r2 - r0) - (r1 - r0) * (c2 - c0) < 0) {
+            std::swap(c1, c2);
+            std::swap(r1, r2);
+        }
+        out.insert(out.end(), {grid(c0, r0), grid(c1, r1), grid(c2, r2)});
+    };
+    // Blocks of 2 x 2 cells. One on a stitched edge is a fan about its centre over its rim,
+    // leaving out the midpoint of each stitched side; the others are cells split on the
+    // diagonal from (c, r) to (c + 1, r + 1).
+    for (int r = 0; r < n; r += 2)
+        for (int c = 0; c < n; c += 2) {
+            const bool stitched[4] = {r == 0 && joins[0] == kStitch,
+                                      r == n - 2 && joins[1] == kStitch,
+                                      c == 0 && joins[2] == kStitch,
+                                      c == n - 2 && joins[3] == kStitch};
+            if (!stitched[0] && !stitched[1] && !stitched[2] && !stitched[3]) {
+                for (int j = r; j < r + 2; ++j)
+                    for (int i = c; i < c + 2; ++i) {
+                        triangle(i, j, i + 1, j, i + 1, j + 1);
+                        triangle(i, j, i + 1, j + 1, i, j + 1);
+                    }
+                continue;
+            }
+            // The rim from the first corner round, with each side's midpoint unless stitched.
+            const int rim[8][2] = {{c, r},         {c + 1, r},     {c + 2, r},
+                                   {c + 2, r + 1}, {c + 2, r + 2}, {c + 1, r + 2},
+                                   {c, r + 2},     {c, r + 1}};
+            const bool skip[8] = {false, stitched[0], false, stitched[3],
+                                  false, stitched[1], false, stitched[2]};
+            int previous = 7;
+            while (skip[previous]) --previous;
+            for (int k = 0; k < 8; ++k) {
+                if (skip[k]) continue;
+                triangle(c + 1, r + 1, rim[previous][0], rim[previous][1], rim[k][0], rim[k][1]);
+                previous = k;
+            }
         }
     for (int edge = 0; edge < 4; ++edge) {
-        if (!(skirts & (1 << edge))) continue;
+        if (joins[edge] != kSkirt) continue;
         auto top = [&](int i) {
             switch (edge) {
                 case 0:
@@ -119,12 +162,15 @@ bool TerrainRenderer::init() {
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");
     heightRangeUniform_ = gl::GetUniformLocation(program_, "uHeightRange");
-    // One index list per set of skirted edges, all in one buffer.
+    // One index list per way the four edges join, all in one buffer.
+    indexFirst_.assign(kJoinSets, 0);
+    indexCount_.assign(kJoinSets, 0);
     std::vector<uint16_t> indices;
-    for (int skirts = 0; skirts < 16; ++skirts) {
-        std::vector<uint16_t> part = chunkIndices(skirts);
-        indexFirst_[skirts] = static_cast<GLsizei>(indices.size());
-        indexCount_[skirts] = static_cast<GLsizei>(part.size());
+    for (int set = 0; set < kJoinSets; ++set) {
+        const int joins[4] = {set % 3, set / 3 % 3, set / 9 % 3, set / 27};
+        std::vector<uint16_t> part = chunkIndices(joins);
+        indexFirst_[set] = static_cast<GLsizei>(indices.size());
+        indexCount_[set] = static_cast<GLsizei>(part.size());
         indices.insert(indices.end(), part.begin(), part.end());
     }
     gl::GenBuffers(1, &indexBuffer_);
@@ -320,11 +366,11 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     int unflushed = 0;
     for (const auto& [dist, index] : drawList_) {
         const Chunk& chunk = field.chunks[index];
-        int skirts = skirtedEdges(field, chunk);
+        int set = joins(field, chunk);
         gl::BindVertexArray(chunk.vao);
-        gl::DrawElements(GL_TRIANGLES, indexCount_[skirts], GL_UNSIGNED_SHORT,
-                         reinterpret_cast<void*>(indexFirst_[skirts] * sizeof(uint16_t)));
-        const int triangles = indexCount_[skirts] / 3;
+        gl::DrawElements(GL_TRIANGLES, indexCount_[set], GL_UNSIGNED_SHORT,
+                         reinterpret_cast<void*>(indexFirst_[set] * sizeof(uint16_t)));
+        const int triangles = indexCount_[set] / 3;
         trianglesDrawn_ += triangles;
         unflushed += triangles;
         if (unflushed >= kTrianglesPerFlush) {
@@ -363,23 +409,26 @@ int TerrainRenderer::drawnAt(const Field& field, int column, int row) const {
     return -1;
 }
 
-int TerrainRenderer::skirtedEdges(const Field& field, const Chunk& chunk) const {
+int TerrainRenderer::joins(const Field& field, const Chunk& chunk) const {
     // A seam can only open where the chunk beyond is drawn at another level, or where there is
-    // none (the field's border, or a chunk outside the view).
+    // none (the field's border, or a chunk outside the view). One level coarser beyond: this
+    // chunk stitches its edge to it, and the coarser one, finding this one beyond, leaves its
+    // edge open. Further apart, both hang skirts, as at the border.
     const int span = kChunkCells << chunk.level, mid = span / 2;
     const int beyond[4][2] = {{chunk.column + mid, chunk.row - 1},
                               {chunk.column + mid, chunk.row + span},
                               {chunk.column - 1, chunk.row + mid},
                               {chunk.column + span, chunk.row + mid}};
     const Heightfield& h = *field.heights;
-    int skirts = 0;
+    int joins[4];
     for (int edge = 0; edge < 4; ++edge) {
         auto [c, r] = beyond[edge];
         bool inside = c >= 0 && r >= 0 && c < h.columns - 1 && r < h.rows - 1;
         int other = inside ? drawnAt(field, c, r) : -1;
-        if (other < 0 || field.chunks[other].level != chunk.level) skirts |= 1 << edge;
+        int apart = other < 0 ? 2 : field.chunks[other].level - chunk.level;
+        joins[edge] = apart == 0 ? kOpen : apart == 1 ? kStitch : apart == -1 ? kOpen : kSkirt;
     }
-    return skirts;
+    return joinSet(joins);
 }
 
 }  // namespace updraft::render

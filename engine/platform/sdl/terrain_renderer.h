@@ -67,12 +67,13 @@ private:
     void buildChildren(Field& field, int index);
     void select(Field& field, int index, const SceneView& view);
     int drawnAt(const Field& field, int column, int row) const;
-    // The edges (bit k: see chunkIndices) that need a skirt this frame.
-    int skirtedEdges(const Field& field, const Chunk& chunk) const;
+    // How the chunk's edges join the chunks beyond them this frame (see chunkIndices), as the
+    // index of the chunk's index list.
+    int joins(const Field& field, const Chunk& chunk) const;
     void freeField(Field& field);
 
     GLuint program_ = 0, indexBuffer_ = 0;
-    GLsizei indexFirst_[16] = {}, indexCount_[16] = {};  // by set of skirted edges
+    std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
     LightingUniforms lighting_;
     GLint colorUniform_ = -1, heightRangeUniform_ = -1;
     std::vector<Field> fields_;

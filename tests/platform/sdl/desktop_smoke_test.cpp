@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,35 @@ TEST(DesktopBackend, BuildingsShowABandOfWindowsPerFloorAndFarOnesTheirMeanTone)
     // The far one (40 floors, x 646..694, y 376..424) is one even tone.
     int off = shot.count(650, 380, 690, 420, [](Pixel p) { return std::abs(p.r - 191) > 4; });
     EXPECT_EQ(off, 0) << "pixels off the mean tone";
+    fs::remove_all(dir);
+}
+
+// Rough hills seen across many levels of detail, under a magenta sky: where chunks of
+// different detail meet, no sky may show through the ground (left open, 132 pixels do).
+TEST(DesktopBackend, TerrainSeamsShowNoSkyThroughTheGround) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+    fs::path dir = fs::temp_directory_path() / ("updraft-seams-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / "out.png";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() +
+                          " --frames 3 --scene terrain_seams --scenes " + UPDRAFT_TEST_DIR +
+                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Screenshot shot(png.string());
+    ASSERT_TRUE(shot.valid()) << IMG_GetError();
+
+    auto sky = [](Pixel p) { return p.r > 150 && p.g < 90 && p.b > 150; };
+    int skyline = 0, holes = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+        int y = 0;
+        while (y < shot.height() && sky(shot.at(x, y))) ++y;
+        skyline = std::max(skyline, y);
+        for (; y < shot.height(); ++y) holes += sky(shot.at(x, y)) ? 1 : 0;
+    }
+    EXPECT_LT(skyline, 200) << "the hills should fill most of the view";
+    EXPECT_EQ(holes, 0) << "sky pixels below the skyline";
     fs::remove_all(dir);
 }
 
