@@ -85,13 +85,9 @@ TEST(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
         GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
     fs::path dir = fs::temp_directory_path() / ("updraft-translucent-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path png = dir / "out.png";
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                          " --screenshot " + png.string() +
-                          " --frames 3 --scene translucent --scenes " + UPDRAFT_TEST_DIR +
-                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Screenshot shot(png.string());
+    std::string png = screenshotOfTestScene(dir, "translucent");
+    ASSERT_FALSE(png.empty()) << "the game did not run the translucent scene";
+    Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
 
     // Left: the half-opaque blue veil over the red wall; right: an opaque blue panel.
@@ -113,13 +109,9 @@ TEST(DesktopBackend, BlobShadowsLieOnTheGroundRightBelow) {
         GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
     fs::path dir = fs::temp_directory_path() / ("updraft-shadows-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path png = dir / "out.png";
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                          " --screenshot " + png.string() +
-                          " --frames 3 --scene blob_shadows --scenes " + UPDRAFT_TEST_DIR +
-                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Screenshot shot(png.string());
+    std::string png = screenshotOfTestScene(dir, "blob_shadows");
+    ASSERT_FALSE(png.empty()) << "the game did not run the blob_shadows scene";
+    Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
     ASSERT_EQ(shot.width(), 1280);
     ASSERT_EQ(shot.height(), 800);
@@ -161,13 +153,9 @@ TEST(DesktopBackend, BuildingsShowABandOfWindowsPerFloorAndFarOnesTheirMeanTone)
         GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
     fs::path dir = fs::temp_directory_path() / ("updraft-buildings-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path png = dir / "out.png";
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                          " --screenshot " + png.string() +
-                          " --frames 3 --scene buildings --scenes " + UPDRAFT_TEST_DIR +
-                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Screenshot shot(png.string());
+    std::string png = screenshotOfTestScene(dir, "buildings");
+    ASSERT_FALSE(png.empty()) << "the game did not run the buildings scene";
+    Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
 
     // The near building's front spans x 313..558 and the whole height, 81.6 pixels a floor;
@@ -193,13 +181,9 @@ TEST(DesktopBackend, TerrainSeamsShowNoSkyThroughTheGround) {
         GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
     fs::path dir = fs::temp_directory_path() / ("updraft-seams-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path png = dir / "out.png";
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                          " --screenshot " + png.string() +
-                          " --frames 3 --scene terrain_seams --scenes " + UPDRAFT_TEST_DIR +
-                          "/../../scenes --data-dir " + (dir / "data").string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Screenshot shot(png.string());
+    std::string png = screenshotOfTestScene(dir, "terrain_seams");
+    ASSERT_FALSE(png.empty()) << "the game did not run the terrain_seams scene";
+    Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
 
     auto sky = [](Pixel p) { return p.r > 150 && p.g < 90 && p.b > 150; };

@@ -60,3 +60,15 @@ inline std::string screenshotAfterScript(const std::filesystem::path& dir, const
                           options + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 ? png.string() : "";
 }
+
+// Runs the game in a window on `scene` of tests/scenes/ for three frames and writes the last to
+// dir/SCENE.png; returns that path, or "" on failure.
+inline std::string screenshotOfTestScene(const std::filesystem::path& dir,
+                                         const std::string& scene) {
+    std::filesystem::path png = dir / (scene + ".png");
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
+                          " --screenshot " + png.string() + " --frames 3 --scene " + scene +
+                          " --scenes " + UPDRAFT_TEST_DIR + "/../../scenes --data-dir " +
+                          (dir / "data").string() + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? png.string() : "";
+}
