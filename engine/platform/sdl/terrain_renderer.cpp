@@ -51,20 +51,20 @@ void main() {
 }
 )";
 
-// How a chunk meets the one beyond an edge: nothing (the same level), a skirt down from the
-// edge, or a stitch (the chunk beyond is one level coarser: the edge's odd vertices are left
-// out, so its triangles end on the coarser edge's vertices and no seam opens).
-enum Join { kOpen, kSkirt, kStitch };
 constexpr int kJoinSets = 81;  // 3 ways for each of 4 edges
 
 int joinSet(const int joins[4]) {
     return joins[0] + 3 * (joins[1] + 3 * (joins[2] + 3 * joins[3]));
 }
 
-// Indices of one chunk whose edges (0 and 1: rows 0 and n, 2 and 3: columns 0 and n) join as
-// `joins` says: its grid of cells, then its skirts.
-std::vector<uint16_t> chunkIndices(const int joins[4]) {
-    const int n = TerrainRenderer::kChunkCells;
+// Triangles handed to the driver between flushes, so its raster threads start on the first ones
+// while later ones are still being sent.
+constexpr int kTrianglesPerFlush = 1024;
+
+}  // namespace
+
+std::vector<uint16_t> TerrainRenderer::chunkIndices(const int joins[4]) {
+    const int n = kChunkCells;
     std::vector<uint16_t> out;
     auto grid = [](int c, int r) { return static_cast<uint16_t>(r * kSide + c); };
     // Counter-clockwise seen from above in the left-handed world, whatever order they come in.
@@ -142,12 +142,6 @@ std::vector<uint16_t> chunkIndices(const int joins[4]) {
     }
     return out;
 }
-
-// Triangles handed to the driver between flushes, so its raster threads start on the first ones
-// while later ones are still being sent.
-constexpr int kTrianglesPerFlush = 1024;
-
-}  // namespace
 
 TerrainRenderer::~TerrainRenderer() {
     for (Field& f : fields_) freeField(f);

@@ -27,6 +27,15 @@ public:
     static constexpr float kErrorPerDistance = 0.03f;
     static constexpr float kSpacingPerDistance = 0.4f;
 
+    // How a chunk meets the one beyond an edge: nothing (the same level), a skirt down from the
+    // edge, or a stitch (the chunk beyond is one level coarser: the edge's odd vertices are left
+    // out, so its triangles end on the coarser edge's vertices and no seam opens).
+    enum Join { kOpen, kSkirt, kStitch };
+    // Indices of one chunk whose edges (0 and 1: rows 0 and n, 2 and 3: columns 0 and n) join as
+    // `joins` says: its grid of cells, then its skirts. Its vertices are the grid's, row by row,
+    // then each edge's skirt bottoms.
+    static std::vector<uint16_t> chunkIndices(const int joins[4]);
+
     TerrainRenderer() = default;
     ~TerrainRenderer();
     TerrainRenderer(const TerrainRenderer&) = delete;
