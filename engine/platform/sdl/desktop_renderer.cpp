@@ -58,13 +58,17 @@ void main() {
 }
 )";
 
-const char* kMeshFragmentShader = R"(
-uniform sampler2D uTexture;
+// What the mesh vertex shader hands the fragment shaders of pictures and windows.
+const char* kMeshFragmentInputs = R"(
 uniform vec3 uFogColor;
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
 out vec4 fragColor;
+)";
+
+const char* kMeshFragmentBody = R"(
+uniform sampler2D uTexture;
 void main() {
     vec4 c = texture(uTexture, vUv) * vColor;
     fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
@@ -84,12 +88,7 @@ void main() { fragColor = vFogged; }
 // from each corner, at 38 % of the wall's colour; the roof sits outside the band (u = 0.5).
 // Where floors are thinner than about two pixels they blend into their mean tone, which keeps
 // far buildings from flickering.
-const char* kWindowsFragmentShader = R"(
-uniform vec3 uFogColor;
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
-out vec4 fragColor;
+const char* kWindowsFragmentBody = R"(
 void main() {
     float f = fract(vUv.y);
     float window = step(abs(vUv.x), 0.42) * step(0.3, f) * step(f, 0.78);
@@ -197,10 +196,12 @@ bool DesktopRenderer::Impl::init() {
     if (!gui.init() || !terrain.init() || !sky.init() || !shadows.init()) return false;
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
     const char* names[kShadings] = {"mesh", "plain mesh", "building"};
-    const char* fragments[kShadings] = {kMeshFragmentShader, kPlainMeshFragmentShader,
-                                        kWindowsFragmentShader};
+    const std::string fragments[kShadings] = {std::string(kMeshFragmentInputs) + kMeshFragmentBody,
+                                              kPlainMeshFragmentShader,
+                                              std::string(kMeshFragmentInputs) +
+                                                  kWindowsFragmentBody};
     for (int i = 0; i < kShadings; ++i) {
-        meshPrograms[i] = gl::buildProgram(names[i], meshVertex.c_str(), fragments[i]);
+        meshPrograms[i] = gl::buildProgram(names[i], meshVertex.c_str(), fragments[i].c_str());
         if (!meshPrograms[i]) return false;
         meshLighting[i].locate(meshPrograms[i]);
     }
@@ -516,10 +517,14 @@ StillFrame::Use DesktopRenderer::Impl::drawScene(Engine& engine, const DrawList*
     }
 
     queueShadows(terrains);
-    makeFrameKey(view, *env, terrains, width, height, engine.realtime());
-    addToKey(gui);
-    addToKey(overlay);
-    StillFrame::Use use = still.begin(frameKey, width, height);
+    StillFrame::Use use = StillFrame::Use::Draw;
+    // The key is 15 KB a level frame: not made where copies are off.
+    if (still.usable()) {
+        makeFrameKey(view, *env, terrains, width, height, engine.realtime());
+        addToKey(gui);
+        addToKey(overlay);
+        use = still.begin(frameKey, width, height);
+    }
     if (use == StillFrame::Use::Reuse) {
         shadows.dropQueued();
         return use;

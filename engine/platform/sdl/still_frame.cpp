@@ -57,7 +57,7 @@ bool StillFrame::makeTarget(int width, int height) {
 }
 
 StillFrame::Use StillFrame::begin(FrameKey& key, int width, int height) {
-    if (!enabled_ || unusable_) return Use::Draw;
+    if (!usable()) return Use::Draw;
     if (haveCapture_ && width == width_ && height == height_ && key == captured_)
         return Use::Reuse;
     haveCapture_ = false;

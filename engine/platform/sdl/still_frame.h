@@ -61,6 +61,9 @@ public:
     void show();
     // Off: every frame is drawn (for comparing pictures).
     void setEnabled(bool on) { enabled_ = on; }
+    // Whether copies may be made: on, and the context has not refused one. When not, `begin`
+    // always says Draw and needs no key.
+    bool usable() const { return enabled_ && !unusable_; }
 
 private:
     bool makeTarget(int width, int height);

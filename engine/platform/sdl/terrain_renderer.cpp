@@ -420,7 +420,7 @@ int TerrainRenderer::joins(const Field& field, const Chunk& chunk) const {
         bool inside = c >= 0 && r >= 0 && c < h.columns - 1 && r < h.rows - 1;
         int other = inside ? drawnAt(field, c, r) : -1;
         int apart = other < 0 ? 2 : field.chunks[other].level - chunk.level;
-        joins[edge] = apart == 0 ? kOpen : apart == 1 ? kStitch : apart == -1 ? kOpen : kSkirt;
+        joins[edge] = apart == 1 ? kStitch : apart == 0 || apart == -1 ? kOpen : kSkirt;
     }
     return joinSet(joins);
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/platform/sdl/window_test.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,12 +62,11 @@ bool skyBlue(Rgb p) {
 
 }  // namespace
 
-TEST(DesktopAds, TheMenuShowsTheBannerAtTheTopAndTheInterstitialCoversTheGame) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-desktop-ads-" + std::to_string(getpid()));
+class DesktopAds : public WindowTest {};
+
+TEST_F(DesktopAds, TheMenuShowsTheBannerAtTheTopAndTheInterstitialCoversTheGame) {
     {
-        AdScreenshot menu(dir / "menu", "load Menu\n", 20);
+        AdScreenshot menu(dir_ / "menu", "load Menu\n", 20);
         ASSERT_TRUE(menu.valid());
         // The banner's orange button in the 320 x 50 strip at the top, sky beside the strip.
         EXPECT_TRUE(orange(menu.at(738, 30)));
@@ -74,7 +75,7 @@ TEST(DesktopAds, TheMenuShowsTheBannerAtTheTopAndTheInterstitialCoversTheGame) {
     }
     {
         // Pause in a run: after the wait the interstitial fills the window.
-        AdScreenshot pause(dir / "pause",
+        AdScreenshot pause(dir_ / "pause",
                            "load Menu\nframes 2\nset mode 2\nset innerLevel 1\nload GamePlay\n"
                            "frames 2\nclick 80 150\nframes 100\n",
                            1);
@@ -86,5 +87,4 @@ TEST(DesktopAds, TheMenuShowsTheBannerAtTheTopAndTheInterstitialCoversTheGame) {
         EXPECT_NEAR(ground.r, 64, 12);
         EXPECT_NEAR(ground.g, 140, 12);
     }
-    fs::remove_all(dir);
 }

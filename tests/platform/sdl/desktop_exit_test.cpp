@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/platform/sdl/window_test.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,19 +35,8 @@ std::optional<int> storedInt(const fs::path& dataDir, const std::string& key) {
     return doc["ints"][key].get<int>();
 }
 
-class DesktopExit : public testing::Test {
+class DesktopExit : public WindowTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-        dir_ = fs::temp_directory_path() /
-               ("updraft-exit-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Starts the game in its window with `script`; returns its process id.
     pid_t start(const std::string& script) {
         std::ofstream(dir_ / "script.txt") << script;

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/platform/sdl/screenshot.h"
+#include "tests/platform/sdl/window_test.h"
 
 namespace fs = std::filesystem;
 
@@ -24,19 +24,17 @@ bool nearWhite(Pixel p) {
 
 }  // namespace
 
-TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-smoke-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path png = dir / "out.png", log = dir / "log.txt";
+class DesktopBackend : public WindowTest {};
+
+TEST_F(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
+    fs::path png = dir_ / "out.png", log = dir_ / "log.txt";
     // Leak checking stays on in a sanitizer build: the game keeps the GL driver loaded until
     // exit, so the driver's own allocations are matched by library in tools/lsan.supp and
     // anything of ours is still reported.
     std::string command = "LSAN_OPTIONS=suppressions=" + std::string(UPDRAFT_TEST_DIR) +
                           "/../../../tools/lsan.supp " + std::string(UPDRAFT_BINARY) +
                           " --screenshot " + png.string() +
-                          " --frames 120 --scene SmokeTest --data-dir " + (dir / "data").string() +
+                          " --frames 120 --scene SmokeTest --data-dir " + (dir_ / "data").string() +
                           " --log " + log.string() + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -76,16 +74,11 @@ TEST(DesktopBackend, SmokeTestSceneShowsSkyTerrainPrimitivesAndLabel) {
     std::stringstream text;
     text << logFile.rdbuf();
     EXPECT_NE(text.str().find("wrote " + png.string()), std::string::npos) << text.str();
-    fs::remove_all(dir);
 }
 
 // A mesh below full opacity blends over what lies behind it, and what lies in front hides it.
-TEST(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-translucent-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::string png = screenshotOfTestScene(dir, "translucent");
+TEST_F(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
+    std::string png = screenshotOfTestScene(dir_, "translucent");
     ASSERT_FALSE(png.empty()) << "the game did not run the translucent scene";
     Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
@@ -99,17 +92,12 @@ TEST(DesktopBackend, TranslucentMeshesBlendOverTheSceneBehindThem) {
     // The translucent green behind the wall does not show through it.
     EXPECT_GT(wall.r, 240);
     EXPECT_LT(wall.g, 10);
-    fs::remove_all(dir);
 }
 
 // Seen from straight above: a shadow darkens the ground under a low caster, lies on a roof
 // rather than the ground inside the building, and is gone under a caster flying too high.
-TEST(DesktopBackend, BlobShadowsLieOnTheGroundRightBelow) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-shadows-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::string png = screenshotOfTestScene(dir, "blob_shadows");
+TEST_F(DesktopBackend, BlobShadowsLieOnTheGroundRightBelow) {
+    std::string png = screenshotOfTestScene(dir_, "blob_shadows");
     ASSERT_FALSE(png.empty()) << "the game did not run the blob_shadows scene";
     Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
@@ -142,18 +130,13 @@ TEST(DesktopBackend, BlobShadowsLieOnTheGroundRightBelow) {
     // The roof around its shadow is the roof's light grey, not darkened.
     Pixel roof = shot.at(871, 331);
     EXPECT_GT(roof.r, 190);
-    fs::remove_all(dir);
 }
 
 // Face on, without light or fog, so each pixel is the building's colour times its tone: a
 // band of windows per floor at 0.38 of the wall, and, on a building so far off that a floor
 // is about a pixel high, the mean tone (0.75) all over instead of stripes that flicker.
-TEST(DesktopBackend, BuildingsShowABandOfWindowsPerFloorAndFarOnesTheirMeanTone) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-buildings-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::string png = screenshotOfTestScene(dir, "buildings");
+TEST_F(DesktopBackend, BuildingsShowABandOfWindowsPerFloorAndFarOnesTheirMeanTone) {
+    std::string png = screenshotOfTestScene(dir_, "buildings");
     ASSERT_FALSE(png.empty()) << "the game did not run the buildings scene";
     Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
@@ -171,17 +154,12 @@ TEST(DesktopBackend, BuildingsShowABandOfWindowsPerFloorAndFarOnesTheirMeanTone)
     // The far one (40 floors, x 646..694, y 376..424) is one even tone.
     int off = shot.count(650, 380, 690, 420, [](Pixel p) { return std::abs(p.r - 191) > 4; });
     EXPECT_EQ(off, 0) << "pixels off the mean tone";
-    fs::remove_all(dir);
 }
 
 // Rough hills seen across many levels of detail, under a magenta sky: where chunks of
 // different detail meet, no sky may show through the ground (left open, 132 pixels do).
-TEST(DesktopBackend, TerrainSeamsShowNoSkyThroughTheGround) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-seams-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::string png = screenshotOfTestScene(dir, "terrain_seams");
+TEST_F(DesktopBackend, TerrainSeamsShowNoSkyThroughTheGround) {
+    std::string png = screenshotOfTestScene(dir_, "terrain_seams");
     ASSERT_FALSE(png.empty()) << "the game did not run the terrain_seams scene";
     Screenshot shot(png);
     ASSERT_TRUE(shot.valid()) << IMG_GetError();
@@ -196,21 +174,16 @@ TEST(DesktopBackend, TerrainSeamsShowNoSkyThroughTheGround) {
     }
     EXPECT_LT(skyline, 200) << "the hills should fill most of the view";
     EXPECT_EQ(holes, 0) << "sky pixels below the skyline";
-    fs::remove_all(dir);
 }
 
 // Fault fixed: a script's "autopilot on" did not steer the window frames after the script.
-TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-autopilot-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path script = dir / "fly.txt", log = dir / "log.txt";
+TEST_F(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
+    fs::path script = dir_ / "fly.txt", log = dir_ / "log.txt";
     std::ofstream(script) << "set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\n";
     std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(UPDRAFT_BINARY) +
-                          " --screenshot " + (dir / "out.png").string() + " --frames 1500" +
+                          " --screenshot " + (dir_ / "out.png").string() + " --frames 1500" +
                           " --script " + script.string() + " --data-dir " +
-                          (dir / "data").string() + " --log " + log.string() + " >/dev/null 2>&1";
+                          (dir_ / "data").string() + " --log " + log.string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream logFile(log);
     std::string line;
@@ -218,20 +191,15 @@ TEST(DesktopBackend, AScriptsAutopilotFliesTheWindowFrames) {
     while (std::getline(logFile, line)) rings += line == "Ring passed!" ? 1 : 0;
     // Left alone the glider passes only the two rings straight ahead of its launch.
     EXPECT_GT(rings, 4);
-    fs::remove_all(dir);
 }
 
 // The pause backdrop is a picture of one translucent colour, drawn as a plain quad: the level
 // behind it must come out darkened by exactly that colour and its opacity.
-TEST(DesktopBackend, ThePauseBackdropDimsTheLevelByItsColour) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-backdrop-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+TEST_F(DesktopBackend, ThePauseBackdropDimsTheLevelByItsColour) {
     // Paused after a second, the level stays as it was then.
     const std::string level = "set mode 2\nset innerLevel 1\nload GamePlay\nseconds 1\n";
-    Screenshot flying(screenshotAfterScript(dir, "flying", level)),
-        paused(screenshotAfterScript(dir, "paused", level + "back\nframes 2\n"));
+    Screenshot flying(screenshotAfterScript(dir_, "flying", level)),
+        paused(screenshotAfterScript(dir_, "paused", level + "back\nframes 2\n"));
     ASSERT_TRUE(flying.valid() && paused.valid());
     // overlay_backdrop.png: (16, 30, 56) at 105 / 255, over the ground in the lower left.
     const float a = 105.0f / 255.0f;
@@ -241,5 +209,4 @@ TEST(DesktopBackend, ThePauseBackdropDimsTheLevelByItsColour) {
         EXPECT_NEAR(over.g, under.g * (1 - a) + 30 * a, 3) << x << "," << y;
         EXPECT_NEAR(over.b, under.b * (1 - a) + 56 * a, 3) << x << "," << y;
     }
-    fs::remove_all(dir);
 }

@@ -8,15 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/sdl/screenshot.h"
+#include "tests/platform/sdl/window_test.h"
 
 namespace fs = std::filesystem;
 
-TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
-    fs::path dir = fs::temp_directory_path() / ("updraft-still-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+class DesktopStillView : public WindowTest {};
+
+TEST_F(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
     struct Case {
         const char* what;
         const char* script;
@@ -34,8 +32,8 @@ TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Screenshot a(screenshotAfterScript(dir, "copied", c.script)),
-            b(screenshotAfterScript(dir, "drawn", c.script, "--redraw-still"));
+        Screenshot a(screenshotAfterScript(dir_, "copied", c.script)),
+            b(screenshotAfterScript(dir_, "drawn", c.script, "--redraw-still"));
         ASSERT_TRUE(a.valid() && b.valid());
         ASSERT_EQ(a.width(), b.width());
         ASSERT_EQ(a.height(), b.height());
@@ -54,5 +52,4 @@ TEST(DesktopStillView, ACopiedStillViewShowsWhatDrawingItAnewShows) {
         EXPECT_LT(far, pixels / 1000) << far << " pixels differ by more than 8";
         EXPECT_LT(static_cast<double>(total) / pixels, 0.1);
     }
-    fs::remove_all(dir);
 }

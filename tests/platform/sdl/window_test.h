@@ -1,13 +1,35 @@
 #pragma once
-// A PNG written by the game's --screenshot, read back pixel by pixel.
+// What the tests that run the game in a real window share: their fixture, ways to run the game,
+// and the PNG its --screenshot writes, read back pixel by pixel.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+// Skipped without a display; each test has a folder of its own, `dir_`, removed after it.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            GTEST_SKIP() << "no display: run under xvfb-run or set SDL_VIDEODRIVER";
+        dir_ = std::filesystem::temp_directory_path() /
+               ("updraft-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_;
+};
 
 struct Pixel {
     int r, g, b;
