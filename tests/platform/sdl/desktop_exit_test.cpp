@@ -73,8 +73,6 @@ protected:
         }
         return false;
     }
-
-    fs::path dir_;
 };
 
 }  // namespace
