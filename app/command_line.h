@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/simulated_ad_network.h"
+#include "engine/platform/simulated/simulated_ad_network.h"
 
 namespace updraft {
 

@@ -8,12 +8,13 @@
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/ad_overlay.h"
 #include "engine/platform/sdl/desktop_device.h"
-#include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "engine/platform/sdl/ttf_text_rasterizer.h"
+#include "engine/platform/simulated/ad_overlay.h"
+#include "engine/render/renderer.h"
 #include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
@@ -56,7 +57,8 @@ int runDesktop(const CommandLine& cl) {
     // however the desktop around them behaves; benchmark runs do not wait for it either.
     if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossPauses = !screenshot}))
         return 1;
-    DesktopRenderer renderer(session.assetsDir());
+    Renderer renderer(session.assetsDir(),
+                      std::make_unique<TtfTextRasterizer>(session.assetsDir() + "/fonts"));
     if (!renderer.init()) return 1;
     renderer.setStillFrameCopies(!cl.redrawStill);
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);

@@ -8,6 +8,7 @@
 #include "engine/gui/gui_components.h"
 #include "engine/physics/physics_components.h"
 #include "engine/platform/platform_components.h"
+#include "engine/render/render_components.h"
 #include "game/course/settings_keys.h"
 #include "game/game_components.h"
 
@@ -40,6 +41,7 @@ GameSession::GameSession(const CommandLine& cl)
       pictureDecoder_(makePictureDecoder()) {
     registerCoreComponents(registry_);
     registerPlatformComponents(registry_);
+    registerRenderComponents(registry_);
     registerGuiComponents(registry_);
     registerPhysicsComponents(registry_);
     registerGameComponents(registry_);

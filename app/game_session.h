@@ -10,7 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/picture_decoder.h"
-#include "engine/platform/simulated_ad_screen.h"
+#include "engine/platform/simulated/simulated_ad_screen.h"
 #include "game/promo/promotion_server.h"
 
 namespace updraft {

@@ -10,11 +10,12 @@
 #include "app/dump.h"
 #include "app/game_session.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/ad_overlay.h"
-#include "engine/platform/sdl/desktop_renderer.h"
+#include "engine/platform/simulated/ad_overlay.h"
+#include "engine/platform/web/atlas_text_rasterizer.h"
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_device.h"
+#include "engine/render/renderer.h"
 #include "game/flight/autopilot.h"
 
 using namespace updraft;
@@ -27,7 +28,7 @@ struct WebGame {
     CommandLine commandLine;
     std::unique_ptr<GameSession> session;
     WebCanvas canvas{"#canvas"};
-    std::unique_ptr<DesktopRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
     std::unique_ptr<WebAudioOutput> audio;
     std::unique_ptr<WebDevice> device;
     Autopilot autopilot;
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
     Engine& engine = game->session->engine();
     game->session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
     if (!game->canvas.open()) return 1;
-    game->renderer = std::make_unique<DesktopRenderer>(game->session->assetsDir());
+    game->renderer = std::make_unique<Renderer>(
+        game->session->assetsDir(),
+        std::make_unique<AtlasTextRasterizer>(game->session->assetsDir() + "/fonts"));
     game->renderer->setPictureDecoder(&game->session->pictureDecoder());
     game->renderer->setPictureStore(&game->session->pictures());
     if (!game->renderer->init()) return 1;

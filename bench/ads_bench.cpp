@@ -5,7 +5,7 @@
 
 #include "app/game_session.h"
 #include "engine/core/log.h"
-#include "engine/platform/simulated_ad_screen.h"
+#include "engine/platform/simulated/simulated_ad_screen.h"
 
 using namespace updraft;
 

@@ -12,8 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/terrain.h"
 #include "engine/gui/gui_components.h"
-#include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/ttf_text_rasterizer.h"
+#include "engine/render/renderer.h"
 
 using namespace updraft;
 namespace fs = std::filesystem;
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
     DesktopWindow window;
     if (!window.open({.title = "Updraft render bench", .vsync = false, .focusLossPauses = false}))
         return 1;
-    DesktopRenderer renderer(session.assetsDir());
+    Renderer renderer(session.assetsDir(),
+                      std::make_unique<TtfTextRasterizer>(session.assetsDir() + "/fonts"));
     renderer.setPictureDecoder(&session.pictureDecoder());
     if (!renderer.init()) return 1;
     const int width = window.drawableWidth(), height = window.drawableHeight();

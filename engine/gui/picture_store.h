@@ -1,6 +1,6 @@
 #pragma once
 // Pictures made at run time (downloaded ones), by name, for picture elements to show. The
-// desktop renderer looks names up here before the textures folder. Names are the caller's;
+// renderer looks names up here before the textures folder. Names are the caller's;
 // a new picture takes a new name, so a renderer never holds a stale copy.
 #include <string>
 #include <unordered_map>

@@ -3,7 +3,7 @@
 
 namespace updraft {
 
-// Registers MeshRenderer, Camera, Environment and AudioSource.
+// Registers AudioSource.
 void registerPlatformComponents(ComponentRegistry& registry);
 
 }  // namespace updraft

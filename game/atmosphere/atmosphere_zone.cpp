@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "engine/platform/render_components.h"
+#include "engine/render/render_components.h"
 
 namespace updraft {
 

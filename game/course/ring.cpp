@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/audio_source.h"
-#include "engine/platform/render_components.h"
+#include "engine/render/render_components.h"
 #include "game/course/settings_keys.h"
 
 namespace updraft {

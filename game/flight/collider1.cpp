@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/audio_source.h"
-#include "engine/platform/render_components.h"
+#include "engine/render/render_components.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/flight/name_test.h"

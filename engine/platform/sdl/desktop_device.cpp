@@ -7,13 +7,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/gui/picture_store.h"
-#include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "engine/render/renderer.h"
 
 namespace updraft {
 
-DesktopDevice::DesktopDevice(Engine& engine, DesktopWindow& window, DesktopRenderer* renderer,
+DesktopDevice::DesktopDevice(Engine& engine, DesktopWindow& window, Renderer* renderer,
                              SdlAudioOutput* audio, PictureStore* pictures)
     : engine_(engine), window_(window), renderer_(renderer), audio_(audio), pictures_(pictures) {}
 

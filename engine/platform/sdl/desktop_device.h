@@ -10,7 +10,7 @@
 namespace updraft {
 
 class DesktopWindow;
-class DesktopRenderer;
+class Renderer;
 class SdlAudioOutput;
 class PictureStore;
 
@@ -20,7 +20,7 @@ public:
     // since the last scene load.
     static constexpr uint64_t kUnusedFrames = 300;
 
-    DesktopDevice(Engine& engine, DesktopWindow& window, DesktopRenderer* renderer,
+    DesktopDevice(Engine& engine, DesktopWindow& window, Renderer* renderer,
                   SdlAudioOutput* audio, PictureStore* pictures);
 
     void openUrl(const std::string& url) override;
@@ -36,7 +36,7 @@ public:
 private:
     Engine& engine_;
     DesktopWindow& window_;
-    DesktopRenderer* renderer_;
+    Renderer* renderer_;
     SdlAudioOutput* audio_;
     PictureStore* pictures_;
     uint64_t sceneLoadFrame_ = 0;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/gl_api.h"
-#include "engine/platform/sdl/virtual_phone.h"
+#include "engine/platform/simulated/virtual_phone.h"
+#include "engine/render/gl_api.h"
 
 namespace updraft {
 

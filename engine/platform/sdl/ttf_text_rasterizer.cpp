@@ -1,3 +1,5 @@
+#include "engine/platform/sdl/ttf_text_rasterizer.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -6,15 +8,16 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/text_rasterizer.h"
 
-namespace updraft::render {
+namespace updraft {
+
+using render::TextBitmap;
 
 namespace {
 constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu";
 }  // namespace
 
-struct TextRasterizer::Impl {
+struct TtfTextRasterizer::Impl {
     std::string fontsDir;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // file and pixel size
     std::map<std::string, std::string> files;  // family and weight to file ("" missing)
@@ -34,13 +37,13 @@ struct TextRasterizer::Impl {
     }
 };
 
-TextRasterizer::TextRasterizer(std::string fontsDir) : impl_(std::make_unique<Impl>()) {
+TtfTextRasterizer::TtfTextRasterizer(std::string fontsDir) : impl_(std::make_unique<Impl>()) {
     impl_->fontsDir = std::move(fontsDir);
 }
 
-TextRasterizer::~TextRasterizer() = default;
+TtfTextRasterizer::~TtfTextRasterizer() = default;
 
-const std::string& TextRasterizer::face(const std::string& family, bool bold) {
+const std::string& TtfTextRasterizer::face(const std::string& family, bool bold) {
     namespace fs = std::filesystem;
     std::string name =
         (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
@@ -65,7 +68,7 @@ const std::string& TextRasterizer::face(const std::string& family, bool bold) {
     return impl_->files.emplace(name, found).first->second;
 }
 
-bool TextRasterizer::draw(const std::string& face, int pixelSize, const std::string& text,
+bool TtfTextRasterizer::draw(const std::string& face, int pixelSize, const std::string& text,
                           int lineAlign, TextBitmap& out) {
     TTF_Font* ttf = face.empty() ? nullptr : impl_->open(face, pixelSize);
     if (!ttf) return false;
@@ -96,4 +99,4 @@ bool TextRasterizer::draw(const std::string& face, int pixelSize, const std::str
     return true;
 }
 
-}  // namespace updraft::render
+}  // namespace updraft

@@ -1,6 +1,8 @@
 // Text from the glyph atlas made at build time (tools/make_glyph_atlas.py): printable ASCII in
 // DejaVu Sans, regular and bold, at one size, scaled to the size asked for with a box filter.
 // Other characters draw as '?'.
+#include "engine/platform/web/atlas_text_rasterizer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,10 +12,11 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
-#include "engine/platform/sdl/text_rasterizer.h"
 #include "engine/platform/web/stb_picture_decoder.h"
 
-namespace updraft::render {
+namespace updraft {
+
+using render::TextBitmap;
 
 namespace {
 
@@ -30,7 +33,7 @@ struct Face {
 
 }  // namespace
 
-struct TextRasterizer::Impl {
+struct AtlasTextRasterizer::Impl {
     std::string dir;
     bool loaded = false, failed = false;
     float size = 1;  // the atlas's pixels per em
@@ -97,13 +100,13 @@ struct TextRasterizer::Impl {
     }
 };
 
-TextRasterizer::TextRasterizer(std::string fontsDir) : impl_(std::make_unique<Impl>()) {
+AtlasTextRasterizer::AtlasTextRasterizer(std::string fontsDir) : impl_(std::make_unique<Impl>()) {
     impl_->dir = std::move(fontsDir);
 }
 
-TextRasterizer::~TextRasterizer() = default;
+AtlasTextRasterizer::~AtlasTextRasterizer() = default;
 
-const std::string& TextRasterizer::face(const std::string& family, bool bold) {
+const std::string& AtlasTextRasterizer::face(const std::string& family, bool bold) {
     if (!impl_->load()) return impl_->none;
     std::string name =
         (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
@@ -112,7 +115,7 @@ const std::string& TextRasterizer::face(const std::string& family, bool bold) {
     return it == impl_->faces.end() ? impl_->none : it->first;
 }
 
-bool TextRasterizer::draw(const std::string& faceName, int pixelSize, const std::string& text,
+bool AtlasTextRasterizer::draw(const std::string& faceName, int pixelSize, const std::string& text,
                           int lineAlign, TextBitmap& out) {
     auto found = impl_->faces.find(faceName);
     if (found == impl_->faces.end() || pixelSize <= 0) return false;
@@ -171,4 +174,4 @@ bool TextRasterizer::draw(const std::string& faceName, int pixelSize, const std:
     return true;
 }
 
-}  // namespace updraft::render
+}  // namespace updraft

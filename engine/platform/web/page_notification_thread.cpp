@@ -5,7 +5,7 @@
 
 #include <unordered_map>
 
-#include "engine/platform/notification_thread.h"
+#include "engine/platform/simulated/notification_thread.h"
 
 namespace updraft {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/gl_api.h"
-#include "engine/platform/sdl/virtual_phone.h"
+#include "engine/platform/simulated/virtual_phone.h"
 #include "engine/platform/web/device_motion.h"
+#include "engine/render/gl_api.h"
 
 namespace updraft {
 

@@ -7,8 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/gui/picture_store.h"
-#include "engine/platform/sdl/desktop_renderer.h"
 #include "engine/platform/web/openable_link.h"
+#include "engine/render/renderer.h"
 
 namespace updraft {
 

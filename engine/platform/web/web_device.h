@@ -9,14 +9,14 @@
 
 namespace updraft {
 
-class DesktopRenderer;
+class Renderer;
 class PictureStore;
 
 class WebDevice : public DeviceServices, public EngineSystem {
 public:
     static constexpr uint64_t kUnusedFrames = 300;
 
-    WebDevice(Engine& engine, DesktopRenderer* renderer, PictureStore* pictures)
+    WebDevice(Engine& engine, Renderer* renderer, PictureStore* pictures)
         : engine_(engine), renderer_(renderer), pictures_(pictures) {}
 
     // Only http, https and store ("market:") links are opened; anything else is refused.
@@ -32,7 +32,7 @@ public:
 
 private:
     Engine& engine_;
-    DesktopRenderer* renderer_;
+    Renderer* renderer_;
     PictureStore* pictures_;
     uint64_t sceneLoadFrame_ = 0;
     bool quitRequested_ = false;

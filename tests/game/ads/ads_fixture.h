@@ -18,7 +18,8 @@
 #include "engine/physics/physics_components.h"
 #include "engine/platform/device.h"
 #include "engine/platform/platform_components.h"
-#include "engine/platform/simulated_ad_screen.h"
+#include "engine/platform/simulated/simulated_ad_screen.h"
+#include "engine/render/render_components.h"
 #include "game/ads/ads_calling_script.h"
 #include "game/game_components.h"
 
@@ -46,6 +47,7 @@ protected:
         std::filesystem::remove_all(dataDir_);
         registerCoreComponents(registry_);
         registerPlatformComponents(registry_);
+        registerRenderComponents(registry_);
         registerGuiComponents(registry_);
         registerPhysicsComponents(registry_);
         registerGameComponents(registry_);

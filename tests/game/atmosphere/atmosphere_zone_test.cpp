@@ -9,7 +9,7 @@
 #include "app/game_session.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "engine/platform/render_components.h"
+#include "engine/render/render_components.h"
 
 using namespace updraft;
 namespace fs = std::filesystem;

@@ -1,0 +1,198 @@
+#include "engine/render/gui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/text_cache.h"
+#include "engine/render/texture_cache.h"
+
+namespace updraft::render {
+
+namespace {
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec2 aPosition;  // pixels, y down
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0,
+                       0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Quads of one colour (pictures whose pixels are all alike) skip the texture fetch.
+const char* kPlainFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+GuiRenderer::~GuiRenderer() {
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    if (program_) gl::DeleteProgram(program_);
+    if (plainProgram_) gl::DeleteProgram(plainProgram_);
+}
+
+bool GuiRenderer::init() {
+    program_ = gl::buildProgram("gui", kVertexShader, kFragmentShader);
+    plainProgram_ = gl::buildProgram("plain gui", kVertexShader, kPlainFragmentShader);
+    if (!program_ || !plainProgram_) return false;
+    viewportUniform_ = gl::GetUniformLocation(program_, "uViewport");
+    plainViewportUniform_ = gl::GetUniformLocation(plainProgram_, "uViewport");
+    gl::UseProgram(program_);
+    gl::Uniform1i(gl::GetUniformLocation(program_, "uTexture"), 0);
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, u)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                            reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+    gl::BindVertexArray(0);
+    return true;
+}
+
+void GuiRenderer::quad(GLuint texture, bool blend, float x0, float y0, float x1, float y1, float u0,
+                       float v0, float u1, float v1, const uint8_t rgba[4]) {
+    // How far back to look for a run to join: enough for a busy screen, bounded per quad.
+    constexpr size_t kSearchRuns = 64;
+    const Box box{x0, y0, x1, y1};
+    auto overlaps = [&](const Box& b) {
+        return b.x0 < box.x1 && box.x0 < b.x1 && b.y0 < box.y1 && box.y0 < b.y1;
+    };
+    Run* target = nullptr;
+    for (size_t back = 0; back < std::min(runsUsed_, kSearchRuns); ++back) {
+        Run& run = runs_[runsUsed_ - 1 - back];
+        if (run.texture == texture) {
+            target = &run;
+            break;
+        }
+        if (std::any_of(run.boxes.begin(), run.boxes.end(), overlaps)) break;
+    }
+    if (!target) {
+        if (runsUsed_ == runs_.size()) runs_.emplace_back();
+        target = &runs_[runsUsed_++];
+        target->texture = texture;
+        target->blend = blend;
+        target->vertices.clear();
+        target->boxes.clear();
+    }
+    auto v = [&](float x, float y, float u, float vv) {
+        target->vertices.push_back({x, y, u, vv, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    };
+    v(x0, y0, u0, v0);
+    v(x1, y0, u1, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y0, u0, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y1, u0, v1);
+    target->boxes.push_back(box);
+    ++quads_;
+}
+
+void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp) {
+    float x0 = item.rect.x * scaleX, y0 = item.rect.y * scaleY;
+    float x1 = (item.rect.x + item.rect.w) * scaleX, y1 = (item.rect.y + item.rect.h) * scaleY;
+    const std::string& picture = !item.picture.empty()
+                                     ? item.picture
+                                     : (item.kind == DrawKind::Texture ? item.name : item.picture);
+    if (!picture.empty()) {
+        static const uint8_t white[4] = {255, 255, 255, 255};
+        const Texture& t = textures_.get(picture, stamp);
+        // Opaque pictures skip blending, the costliest part of a quad on a software rasteriser.
+        if (t.solid) {
+            quad(0, t.color[3] < 255, x0, y0, x1, y1, 0, 0, 1, 1, t.color);
+        } else {
+            quad(t.id, !t.opaque, x0, y0, x1, y1, 0, 0, 1, 1, white);
+        }
+    }
+    if (item.text.empty() || item.fontSize <= 0) return;
+    int column = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
+    // Rendered at the window's pixel size, so text stays sharp at any window size.
+    int pixels = std::max(1, static_cast<int>(std::lround(item.fontSize * scaleY)));
+    const TextImage& t = text_.get(item.font, item.bold, pixels, item.text, column, stamp);
+    if (t.width == 0) return;
+    float x = column == 0 ? x0 : (column == 1 ? (x0 + x1 - t.width) / 2 : x1 - t.width);
+    float y = row == 0 ? y0 : (row == 1 ? (y0 + y1 - t.height) / 2 : y1 - t.height);
+    // Whole pixels keep the glyphs crisp.
+    x = std::round(x);
+    y = std::round(y);
+    const uint8_t rgba[4] = {channel(item.color.r), channel(item.color.g), channel(item.color.b),
+                             channel(item.color.a)};
+    quad(t.texture, true, x, y, x + t.width, y + t.height, t.u0, t.v0, t.u1, t.v1, rgba);
+}
+
+void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t stamp) {
+    runsUsed_ = 0;
+    drawCalls_ = quads_ = 0;
+    text_.trim(stamp);
+    for (bool retained : {false, true})
+        for (const DrawItem& item : list.items)
+            if (item.retained == retained) addItem(item, list.scaleX, list.scaleY, stamp);
+    if (runsUsed_ == 0) return;
+    vertices_.clear();
+    for (size_t i = 0; i < runsUsed_; ++i)
+        vertices_.insert(vertices_.end(), runs_[i].vertices.begin(), runs_[i].vertices.end());
+
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    gl::UseProgram(plainProgram_);
+    gl::Uniform2f(plainViewportUniform_, w, h);
+    gl::UseProgram(program_);
+    gl::Uniform2f(viewportUniform_, w, h);
+    GLuint inUse = program_;
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(),
+                   GL_STREAM_DRAW);
+    GLint first = 0;
+    for (size_t i = 0; i < runsUsed_; ++i) {
+        GLsizei count = static_cast<GLsizei>(runs_[i].vertices.size());
+        GLuint program = runs_[i].texture ? program_ : plainProgram_;
+        if (program != inUse) gl::UseProgram(inUse = program);
+        if (runs_[i].texture) gl::BindTexture(GL_TEXTURE_2D, runs_[i].texture);
+        if (runs_[i].blend) {
+            gl::Enable(GL_BLEND);
+        } else {
+            gl::Disable(GL_BLEND);
+        }
+        gl::DrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+        ++drawCalls_;
+    }
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+}
+
+}  // namespace updraft::render

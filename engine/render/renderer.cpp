@@ -1,0 +1,422 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/terrain.h"
+#include "engine/gui/draw_list.h"
+#include "engine/render/blob_shadow_renderer.h"
+#include "engine/render/gui_renderer.h"
+#include "engine/render/mesh_batches.h"
+#include "engine/render/primitive_mesh.h"
+#include "engine/render/render_components.h"
+#include "engine/render/scene_view.h"
+#include "engine/render/sky_renderer.h"
+#include "engine/render/still_frame.h"
+#include "engine/render/terrain_renderer.h"
+#include "engine/render/text_cache.h"
+#include "engine/render/texture_cache.h"
+
+namespace updraft {
+
+using namespace render;
+
+namespace {
+
+// Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
+// depth test spares most hidden pixels either way.
+constexpr float kNearMeshes = 60.0f;
+// Boxes and pads narrower than this (world units) are parts of things, not roofs for shadows.
+constexpr float kSmallestRoof = 2.0f;
+// Round shapes whose outline covers fewer pixels than this (radius) get the coarse mesh.
+constexpr float kCoarseBelowPixels = 12.0f;
+
+}  // namespace
+
+struct Renderer::Impl {
+    std::string assetsDir;
+    TextureCache textures;
+    TextCache text;
+    GuiRenderer gui{textures, text};
+    TerrainRenderer terrain;
+    SkyRenderer sky;
+    BlobShadowRenderer shadows;
+    StillFrame still;
+    FrameKey frameKey;
+    RenderStats stats;
+
+    MeshBatches meshes;
+    // Visible instances of this frame by mesh and texture, near opaque ones, the other opaque
+    // ones and translucent ones; kept between frames for capacity.
+    Batches nearBatches, farBatches;
+    Batches translucent;  // drawn last, blended over everything else
+    struct Candidate {
+        const MeshRenderer* renderer;
+        const SceneObject* object;
+    };
+    std::vector<Candidate> candidates;  // enabled renderers of this frame, before culling
+    std::vector<const BlobShadow*> casters;
+    struct Roof {
+        Vec3 centre;  // of its top
+        Quat rotation;
+        Vec3 half;   // half the box's size
+        bool round;  // a cylinder's disc rather than a box's rectangle
+    };
+    std::vector<Roof> roofs;  // of this frame's shadows
+    std::string sceneWithoutCamera;
+    uint64_t stampNow = 0;
+
+    Impl(std::string dir, std::unique_ptr<TextRasterizer> rasterizer)
+        : assetsDir(dir), textures(dir + "/textures"), text(std::move(rasterizer)) {}
+    bool init();
+    // Draws the scene unless the still frame is reused; the key covers `gui` and `overlay`
+    // too, since a copied still frame holds them.
+    StillFrame::Use drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
+                              int width, int height);
+    void addToKey(const DrawList* list);
+    void drawBatches(const SceneView& view, const Batches& lists) {
+        meshes.draw(view, lists, textures, stampNow, stats);
+    }
+    int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
+    void queueShadows(const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains);
+    void makeFrameKey(const SceneView& view, const Environment& env,
+                      const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains, int width,
+                      int height, double seconds);
+};
+
+bool Renderer::Impl::init() {
+    textures.init();
+    return gui.init() && terrain.init() && sky.init() && shadows.init() && meshes.init();
+}
+
+// The first row from the bottom that may show sky: below it every ray meets the terrain. A
+// row's rays run along a line, so its two ends tell for all of it.
+int Renderer::Impl::skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane,
+                                      int height) const {
+    constexpr int kRowStep = 8;
+    int from = 0;
+    for (int row = kRowStep; row <= height; row += kRowStep) {
+        float v = 2.0f * static_cast<float>(row) / static_cast<float>(height) - 1.0f;
+        Vec3 left = rays.forward - rays.right + rays.up * v;
+        Vec3 right = rays.forward + rays.right + rays.up * v;
+        if (!terrain.surelyHits(view.camera, left, farPlane) ||
+            !terrain.surelyHits(view.camera, right, farPlane))
+            break;
+        from = row;
+    }
+    return from;
+}
+
+// Each shadow on the highest ground under it: the terrain, or the top of a box, building or
+// cylinder (a pad; all taken as standing upright) that is below the caster.
+void Renderer::Impl::queueShadows(
+    const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains) {
+    for (const BlobShadow* caster : casters) {
+        Vec3 at = caster->object().position();
+        float reach = caster->radius * 2;  // its widest, high up
+        roofs.clear();
+        for (const Candidate& c : candidates) {
+            const std::string& kind = c.renderer->mesh;
+            bool round = kind == "cylinder";
+            if ((kind != "box" && kind != "building" && !round) || c.renderer->opacity < 1)
+                continue;
+            Vec3 size = c.object->lossyScale();
+            Vec3 half{std::fabs(size.x) / 2, std::fabs(size.y) / 2, std::fabs(size.z) / 2};
+            Vec3 centre = c.object->position() + Vec3{0, half.y, 0};
+            if (half.x * 2 < kSmallestRoof || half.z * 2 < kSmallestRoof || centre.y > at.y)
+                continue;
+            float dx = centre.x - at.x, dz = centre.z - at.z;
+            float within = reach + std::hypot(half.x, half.z);
+            if (dx * dx + dz * dz > within * within) continue;
+            roofs.push_back({centre, inverse(c.object->rotation()), half, round});
+        }
+        auto ground = [&](float x, float z) {
+            float h = -1e30f;
+            for (auto& [t, handle] : terrains) h = std::max(h, t->heights().heightAt(x, z));
+            for (const Roof& r : roofs) {
+                Vec3 local = r.rotation * (Vec3{x, r.centre.y, z} - r.centre);
+                float u = local.x / r.half.x, v = local.z / r.half.z;
+                bool inside = r.round ? u * u + v * v <= 1 : std::fabs(u) <= 1 && std::fabs(v) <= 1;
+                if (inside) h = std::max(h, r.centre.y);
+            }
+            return h;
+        };
+        float above = at.y - ground(at.x, at.z);
+        if (above < 0 || above >= caster->fadeHeight) continue;
+        float rise = above / caster->fadeHeight;
+        shadows.add(at.x, at.z, caster->radius * (1 + rise), caster->opacity * (1 - rise), ground);
+    }
+}
+
+void Renderer::Impl::makeFrameKey(
+    const SceneView& view, const Environment& env,
+    const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains, int width, int height,
+    double seconds) {
+    FrameKey& k = frameKey;
+    k.clear();
+    k.add(width);
+    k.add(height);
+    k.add(view.viewProjection);
+    k.add(view.camera);
+    k.add(view.lightDirection);
+    k.add(view.lightColor);
+    k.add(view.ambient);
+    k.add(view.fog);
+    k.add(view.fogColor);
+    k.add(view.fogStart);
+    k.add(view.fogEnd);
+    k.add(env.skyTop);
+    k.add(env.skyHorizon);
+    // The clouds drift with time: a still view takes their new place once a second.
+    k.add(static_cast<int64_t>(std::floor(seconds)));
+    for (auto& [t, handle] : terrains) {
+        k.add(t);
+        k.add(t->color);
+    }
+    for (const Batches* lists : {&nearBatches, &farBatches, &translucent})
+        for (auto& [key, list] : *lists) {
+            k.add(key.first);
+            k.add(key.second);
+            k.addAll(list);
+        }
+    k.addAll(shadows.queued());
+}
+
+void Renderer::Impl::addToKey(const DrawList* list) {
+    FrameKey& k = frameKey;
+    k.add(list != nullptr);
+    if (!list) return;
+    k.add(list->scaleX);
+    k.add(list->scaleY);
+    k.add(list->items.size());
+    for (const DrawItem& item : list->items) {
+        k.add(item.kind);
+        k.add(item.rect);
+        k.add(item.name);
+        k.add(item.text);
+        k.add(item.picture);
+        k.add(item.color);
+        k.add(item.font);
+        k.add(item.fontSize);
+        k.add(item.bold);
+        k.add(item.align);
+        k.add(item.retained);
+    }
+}
+
+StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
+                                                 const DrawList* overlay, int width,
+                                                 int height) {
+    static const Environment kDefaultEnvironment;
+    const Environment* env = nullptr;
+    const Camera* camera = nullptr;
+    std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
+    for (auto& [key, list] : nearBatches) list.clear();
+    for (auto& [key, list] : farBatches) list.clear();
+    for (auto& [key, list] : translucent) list.clear();
+    // A loaded scene's terrain replaces the old one's chunks at once.
+    terrain.releaseGone();
+
+    // One walk over the scene finds the camera, the environment, terrains and meshes; meshes
+    // are culled once the camera is known, so they are gathered first.
+    candidates.clear();
+    casters.clear();
+    for (const auto& owned : engine.objects()) {
+        const SceneObject& o = *owned;
+        if (o.isDestroying() || !o.activeInHierarchy()) continue;
+        for (const auto& c : o.components()) {
+            Component* comp = c.get();
+            if (auto* m = dynamic_cast<const MeshRenderer*>(comp)) {
+                if (m->enabled) candidates.push_back({m, &o});
+            } else if (auto* b = dynamic_cast<const BlobShadow*>(comp)) {
+                casters.push_back(b);
+            } else if (auto* t = dynamic_cast<Terrain*>(comp)) {
+                terrains.push_back({t, o.handle()});
+            } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
+                if (!camera) camera = cam;
+            } else if (auto* e = dynamic_cast<const Environment*>(comp)) {
+                if (!env) env = e;
+            }
+        }
+    }
+    if (!env) env = &kDefaultEnvironment;
+
+    static const Camera kDefaultCamera;
+    Vec3 eye{0, 10, 0};
+    Quat rotation;
+    if (camera) {
+        eye = camera->object().position();
+        rotation = camera->object().rotation();
+    } else if (sceneWithoutCamera != engine.sceneName()) {
+        sceneWithoutCamera = engine.sceneName();
+        logLine("renderer: scene " + engine.sceneName() + " has no active camera");
+    }
+    const Camera& cam = camera ? *camera : kDefaultCamera;
+    float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    float nearPlane = std::max(cam.nearPlane, 0.01f);
+    float farPlane = std::max(cam.farPlane, nearPlane * 2);
+    Mat4 projection = perspective(cam.fieldOfView, aspect, nearPlane, farPlane);
+
+    SceneView view;
+    view.viewProjection = projection * viewMatrix(eye, rotation);
+    view.frustum = Frustum::fromViewProjection(view.viewProjection);
+    view.camera = eye;
+    view.cameraForward = rotation * Vec3::forward();
+    Vec3 light = normalize(env->lightDirection);
+    view.lightDirection = length(light) > 0 ? light : Vec3{0, -1, 0};
+    view.lightColor = env->lightColor;
+    view.ambient = env->ambient;
+    view.fog = env->fog;
+    view.fogColor = env->fogColor;
+    view.fogStart = env->fogStart;
+    view.fogEnd = env->fogEnd;
+
+    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height) / tanY;  // at distance 1
+    for (const Candidate& c : candidates) {
+        Vec3 position = c.object->position();
+        Vec3 scale = c.object->lossyScale();
+        float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        float dist = distance(position, eye);
+        // The coarse mesh needs the shape's radius, so the fine one is looked up first.
+        std::string key;
+        const GpuMesh* m = meshes.mesh(*c.renderer, false, key);
+        if (!m) continue;
+        float radius = m->boundingRadius * largest;
+        if (!view.frustum.sphereVisible(position, radius)) {
+            ++stats.objectsCulled;
+            continue;
+        }
+        if (isRound(c.renderer->mesh) && radius * pixelsPerUnit < kCoarseBelowPixels * dist)
+            m = meshes.mesh(*c.renderer, true, key);
+        Instance inst;
+        Mat4 model = modelMatrix(position, c.object->rotation(), scale);
+        std::copy(model.m, model.m + 16, inst.model);
+        inst.color[0] = c.renderer->color.x;
+        inst.color[1] = c.renderer->color.y;
+        inst.color[2] = c.renderer->color.z;
+        inst.color[3] = std::clamp(c.renderer->opacity, 0.0f, 1.0f);
+        Batches& lists = c.renderer->opacity < 1       ? translucent
+                         : dist - radius < kNearMeshes ? nearBatches
+                                                       : farBatches;
+        lists[{key, c.renderer->texture}].push_back(inst);
+        ++stats.objectsDrawn;
+    }
+
+    queueShadows(terrains);
+    StillFrame::Use use = StillFrame::Use::Draw;
+    // The key is 15 KB a level frame: not made where copies are off.
+    if (still.usable()) {
+        makeFrameKey(view, *env, terrains, width, height, engine.realtime());
+        addToKey(gui);
+        addToKey(overlay);
+        use = still.begin(frameKey, width, height);
+    }
+    if (use == StillFrame::Use::Reuse) {
+        shadows.dropQueued();
+        return use;
+    }
+
+    gl::Viewport(0, 0, width, height);
+    // The sky covers every pixel that nothing else does: only depth needs clearing.
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CCW);
+
+    drawBatches(view, nearBatches);
+    gl::Flush();  // the raster threads start on the near meshes while the terrain is sent
+    terrain.resetStats();
+    for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
+    stats.terrainChunks = terrain.chunksDrawn();
+    stats.drawCalls += terrain.chunksDrawn();
+    stats.triangles += terrain.trianglesDrawn();
+    drawBatches(view, farBatches);
+    ViewRays rays{view.cameraForward, rotation * Vec3::right() * (tanY * aspect),
+                  rotation * Vec3::up() * tanY};
+    sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
+             static_cast<float>(engine.realtime()));
+    stats.drawCalls += sky.drawCalls();
+    shadows.draw(view);
+    stats.drawCalls += shadows.drawCalls();
+    // Translucent meshes over the finished scene: tested against its depth, writing none.
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    drawBatches(view, translucent);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    return use;
+}
+
+Renderer::Renderer(std::string assetsDir, std::unique_ptr<render::TextRasterizer> text)
+    : impl_(std::make_unique<Impl>(std::move(assetsDir), std::move(text))) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::init() {
+    return impl_->init();
+}
+
+void Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overlay,
+                             int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    r.stampNow = engine.frameCount();
+    StillFrame::Use use = r.drawScene(engine, gui, overlay, width, height);
+    if (use != StillFrame::Use::Reuse) {
+        for (const DrawList* list : {gui, overlay}) {
+            if (!list || list->items.empty()) continue;
+            r.gui.draw(*list, width, height, r.stampNow);
+            r.stats.drawCalls += r.gui.drawCalls();
+            r.stats.triangles += r.gui.quads() * 2;
+        }
+    }
+    if (use != StillFrame::Use::Draw) {
+        r.still.show();
+        ++r.stats.drawCalls;
+    }
+}
+
+void Renderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {
+    impl_->stats = {};
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impl_->gui.draw(gui, width, height, stamp);
+    impl_->stats.drawCalls = impl_->gui.drawCalls();
+}
+
+void Renderer::setPictureDecoder(const PictureDecoder* decoder) {
+    impl_->textures.setPictureDecoder(decoder);
+}
+
+void Renderer::setPictureStore(const PictureStore* store) {
+    impl_->textures.setPictureStore(store);
+}
+
+void Renderer::releaseUsedBefore(uint64_t stamp) {
+    int pictures = impl_->textures.releaseUsedBefore(stamp);
+    int strings = impl_->text.releaseUsedBefore(stamp);
+    impl_->terrain.releaseGone();
+    if (pictures > 0 || strings > 0)
+        logLine("renderer: released " + std::to_string(pictures) + " pictures and " +
+                std::to_string(strings) + " texts");
+}
+
+void Renderer::setStillFrameCopies(bool on) {
+    impl_->still.setEnabled(on);
+}
+
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
+
+}  // namespace updraft

@@ -1,0 +1,62 @@
+#pragma once
+// The one renderer, shared by the desktop window and the browser page: draws the current scene
+// from its first active camera (sky gradient, terrain, primitive meshes, directional light and
+// distance fog from its Environment), then a GUI draw list on top. Needs the window's GL
+// context to be current while it lives.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace updraft {
+
+class Engine;
+struct DrawList;
+class PictureStore;
+class PictureDecoder;
+namespace render {
+class TextRasterizer;
+}
+
+// Counts of the last frame drawn (for benchmarks).
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int terrainChunks = 0;
+    int objectsDrawn = 0;
+    int objectsCulled = 0;
+};
+
+class Renderer {
+public:
+    // Pictures come from `assetsDir`/textures; text is drawn by the backend's `text`.
+    Renderer(std::string assetsDir, std::unique_ptr<render::TextRasterizer> text);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Pictures named in `store` (downloaded ones) are drawn from it.
+    // Decodes the picture files of assets/textures (the backend's decoder).
+    void setPictureDecoder(const PictureDecoder* decoder);
+    void setPictureStore(const PictureStore* store);
+    // Builds shaders and buffers; false (logged) when the context cannot run them.
+    [[nodiscard]] bool init();
+    // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be
+    // null) into a drawable of width x height pixels. Pictures and text used are stamped with
+    // the engine's frame count.
+    void render(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
+                int height);
+    // Draws only `gui` over a plain clear (no scene), stamped with `stamp`.
+    void renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp);
+    // Frees cached pictures and text last used before frame `stamp`, and the terrain chunks of
+    // objects that are gone.
+    void releaseUsedBefore(uint64_t stamp);
+    const RenderStats& stats() const;
+    // On by default: a still frame is drawn once and then copied (see still_frame.h).
+    void setStillFrameCopies(bool on);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace updraft

@@ -1,0 +1,46 @@
+#pragma once
+// Draws the sky behind everything else: a gradient from the horizon to the zenith, a glow
+// around the sun, a few soft clouds and the sun's disc. Colours are worked out at the corners
+// of a coarse screen grid and blended between them (a software rasteriser pays per pixel), and
+// only the disc is worked out per pixel, in a small square around it.
+#include "engine/render/scene_view.h"
+
+namespace updraft {
+class Environment;
+}  // namespace updraft
+
+namespace updraft::render {
+
+// The camera's view rays: forward, and the right and up directions scaled to the screen's
+// edges (so a pixel's ray is forward + x * right + y * up, x and y from -1 to 1).
+struct ViewRays {
+    Vec3 forward, right, up;
+};
+
+class SkyRenderer {
+public:
+    SkyRenderer() = default;
+    ~SkyRenderer();
+    SkyRenderer(const SkyRenderer&) = delete;
+    SkyRenderer& operator=(const SkyRenderer&) = delete;
+
+    [[nodiscard]] bool init();
+    // Draws the sky at the far depth into rows `fromRow` and up of a `width` x `height`
+    // drawable; `seconds` moves the clouds along.
+    void draw(const SceneView& view, const Environment& env, const ViewRays& rays, int fromRow,
+              int width, int height, float seconds);
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    GLuint gridProgram_ = 0, sunProgram_ = 0;
+    GLuint gridVao_ = 0, gridVbo_ = 0, gridIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
+    struct Uniforms {
+        GLint forward = -1, right = -1, up = -1, skyTop = -1, skyHorizon = -1, sun = -1,
+              sunColor = -1, cloudShift = -1;
+        void locate(GLuint program);
+    };
+    Uniforms grid_, sunDisc_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace updraft::render

@@ -1,0 +1,348 @@
+#include "engine/render/terrain_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "engine/core/heightfield.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/terrain.h"
+
+namespace updraft::render {
+
+namespace {
+
+constexpr int kSide = TerrainRenderer::kChunkCells + 1;  // vertices along a chunk's side
+constexpr int kGridVertices = kSide * kSide;
+
+struct TerrainVertex {
+    float position[3];
+    int8_t normal[4];
+};
+
+const char* kVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+uniform vec3 uColor;
+uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
+out vec3 vColor;
+void main() {
+    vec3 n = normalize(aNormal);
+    float above = aPosition.y - uHeightRange.x;  // world units over the lowest ground
+    // Worked out per vertex, so it costs nothing per pixel: patches of lush and dry grass, a
+    // speckle that keeps the ground from reading as plastic, sand in the lowest hollows, paler
+    // grass up the hills and rock on steep slopes.
+    float patches = noise(aPosition.xz * 0.02) * 0.7 + noise(aPosition.xz * 0.09) * 0.3;
+    float speckle = noise(aPosition.xz * 0.45);
+    vec3 lush = uColor * (0.82 + 0.3 * patches);
+    vec3 dry = vec3(0.6, 0.6, 0.34);
+    vec3 albedo = mix(lush, dry, smoothstep(0.55, 0.85, patches) * 0.5 +
+                                     smoothstep(20.0, 70.0, above) * 0.45);
+    albedo *= 0.9 + 0.2 * speckle;
+    albedo = mix(albedo, vec3(0.8, 0.74, 0.55), smoothstep(1.5, 0.3, above) * 0.7);
+    vec3 rock = vec3(0.5, 0.47, 0.43) * (0.85 + 0.3 * speckle);
+    albedo = mix(albedo, rock, smoothstep(0.86, 0.62, n.y));
+    // Fog goes into the vertex colour: one varying less and no blend per pixel.
+    vColor = mix(albedo * lightAt(n), uFogColor, fogAt(aPosition));
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr int kJoinSets = 81;  // 3 ways for each of 4 edges
+
+int joinSet(const int joins[4]) {
+    return joins[0] + 3 * (joins[1] + 3 * (joins[2] + 3 * joins[3]));
+}
+
+// Triangles handed to the driver between flushes, so its raster threads start on the first ones
+// while later ones are still being sent.
+constexpr int kTrianglesPerFlush = 1024;
+
+}  // namespace
+
+TerrainRenderer::~TerrainRenderer() {
+    for (Field& f : fields_) freeField(f);
+    if (indexBuffer_) gl::DeleteBuffers(1, &indexBuffer_);
+    if (program_) gl::DeleteProgram(program_);
+}
+
+bool TerrainRenderer::init() {
+    std::string vertex = std::string(kLightingGlsl) + kNoiseGlsl + kVertexBody;
+    program_ = gl::buildProgram("terrain", vertex.c_str(), kVertexColorFragmentShader);
+    if (!program_) return false;
+    lighting_.locate(program_);
+    colorUniform_ = gl::GetUniformLocation(program_, "uColor");
+    heightRangeUniform_ = gl::GetUniformLocation(program_, "uHeightRange");
+    // One index list per way the four edges join, all in one buffer.
+    indexFirst_.assign(kJoinSets, 0);
+    indexCount_.assign(kJoinSets, 0);
+    std::vector<uint16_t> indices;
+    for (int set = 0; set < kJoinSets; ++set) {
+        const int joins[4] = {set % 3, set / 3 % 3, set / 9 % 3, set / 27};
+        std::vector<uint16_t> part = chunkIndices(joins);
+        indexFirst_[set] = static_cast<GLsizei>(indices.size());
+        indexCount_[set] = static_cast<GLsizei>(part.size());
+        indices.insert(indices.end(), part.begin(), part.end());
+    }
+    gl::GenBuffers(1, &indexBuffer_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
+                   GL_STATIC_DRAW);
+    return true;
+}
+
+void TerrainRenderer::freeField(Field& field) {
+    for (Chunk& c : field.chunks) {
+        gl::DeleteVertexArrays(1, &c.vao);
+        gl::DeleteBuffers(1, &c.vbo);
+    }
+    field.chunks.clear();
+}
+
+void TerrainRenderer::releaseGone() {
+    for (auto it = fields_.begin(); it != fields_.end();) {
+        if (!it->owner.get()) {
+            freeField(*it);
+            it = fields_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Builds the chunk at `level` whose first sample is (column, row); returns its index, or -1 when
+// it lies off the field. Its children are built when the view first needs them.
+int TerrainRenderer::build(Field& field, int level, int column, int row, float parentError) {
+    const Heightfield& h = *field.heights;
+    if (column >= h.columns - 1 || row >= h.rows - 1) return -1;
+    const int step = 1 << level;
+    std::vector<TerrainVertex> vertices(kGridVertices + 4 * kSide);
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    auto sampleAt = [&](int c, int r) {
+        c = std::clamp(c, 0, h.columns - 1);
+        r = std::clamp(r, 0, h.rows - 1);
+        return h.sample(c, r);
+    };
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            // Past the field's edge the samples repeat the edge: those triangles have no area.
+            int c = std::min(column + i * step, h.columns - 1);
+            int r = std::min(row + j * step, h.rows - 1);
+            Vec3 p{h.origin.x + c * h.cellX, h.origin.y + h.sample(c, r), h.origin.z + r * h.cellZ};
+            float dx = (sampleAt(c + 1, r) - sampleAt(c - 1, r)) / (2 * h.cellX);
+            float dz = (sampleAt(c, r + 1) - sampleAt(c, r - 1)) / (2 * h.cellZ);
+            Vec3 n = normalize(Vec3{-dx, 1, -dz});
+            TerrainVertex& v = vertices[j * kSide + i];
+            v = {{p.x, p.y, p.z},
+                 {static_cast<int8_t>(std::lround(n.x * 127)),
+                  static_cast<int8_t>(std::lround(n.y * 127)),
+                  static_cast<int8_t>(std::lround(n.z * 127)), 0}};
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    }
+    // How far the chunk's triangles stray from the samples between its vertices.
+    float error = 0;
+    if (level > 0) {
+        int lastC = std::min(column + kChunkCells * step, h.columns - 1);
+        int lastR = std::min(row + kChunkCells * step, h.rows - 1);
+        auto at = [&](int i, int j) { return vertices[j * kSide + i].position[1]; };
+        for (int r = row; r <= lastR; ++r) {
+            float gz = static_cast<float>(r - row) / step;
+            int j = std::min(static_cast<int>(gz), kChunkCells - 1);
+            float fz = gz - j;
+            for (int c = column; c <= lastC; ++c) {
+                float gx = static_cast<float>(c - column) / step;
+                int i = std::min(static_cast<int>(gx), kChunkCells - 1);
+                float fx = gx - i;
+                // The cell's two triangles meet on the diagonal from (i, j) to (i + 1, j + 1).
+                float h00 = at(i, j), h11 = at(i + 1, j + 1);
+                float surface = fx >= fz
+                                    ? h00 + fx * (at(i + 1, j) - h00) + fz * (h11 - at(i + 1, j))
+                                    : h00 + fz * (at(i, j + 1) - h00) + fx * (h11 - at(i, j + 1));
+                error = std::max(error, std::fabs(surface - (h.origin.y + h.sample(c, r))));
+            }
+        }
+    }
+    // A seam opens by at most the two sides' errors; a neighbour is seldom more than one level
+    // coarser, so the skirt reaches down by this chunk's error and its parent's. Deeper skirts
+    // would only cost hidden pixels.
+    float depth = error + (parentError >= 0 ? parentError : error) + 0.5f * field.cell;
+    const int n = kChunkCells;
+    for (int edge = 0; edge < 4; ++edge)
+        for (int i = 0; i < kSide; ++i) {
+            int c = edge == 0 || edge == 1 ? i : (edge == 2 ? 0 : n);
+            int r = edge == 2 || edge == 3 ? i : (edge == 0 ? 0 : n);
+            TerrainVertex v = vertices[r * kSide + c];
+            v.position[1] -= depth;
+            vertices[kGridVertices + edge * kSide + i] = v;
+        }
+
+    Chunk chunk;
+    chunk.level = level;
+    chunk.column = column;
+    chunk.row = row;
+    chunk.error = error;
+    chunk.lo = lo;
+    chunk.hi = hi;
+    gl::GenVertexArrays(1, &chunk.vao);
+    gl::BindVertexArray(chunk.vao);
+    gl::GenBuffers(1, &chunk.vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(TerrainVertex), vertices.data(),
+                   GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TerrainVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, sizeof(TerrainVertex),
+                            reinterpret_cast<void*>(offsetof(TerrainVertex, normal)));
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    gl::BindVertexArray(0);
+
+    int index = static_cast<int>(field.chunks.size());
+    field.chunks.push_back(chunk);
+    return index;
+}
+
+void TerrainRenderer::buildChildren(Field& field, int index) {
+    Chunk c = field.chunks[index];  // a copy: building moves the chunks
+    int half = (kChunkCells << c.level) / 2;
+    for (int k = 0; k < 4; ++k) {
+        int child = build(field, c.level - 1, c.column + (k % 2) * half, c.row + (k / 2) * half,
+                          c.error);
+        field.chunks[index].children[k] = child;
+    }
+    field.chunks[index].childrenBuilt = true;
+}
+
+void TerrainRenderer::select(Field& field, int index, const SceneView& view) {
+    const Chunk& chunk = field.chunks[index];
+    if (!view.frustum.boxVisible(chunk.lo, chunk.hi)) return;
+    Vec3 nearest{std::clamp(view.camera.x, chunk.lo.x, chunk.hi.x),
+                 std::clamp(view.camera.y, chunk.lo.y, chunk.hi.y),
+                 std::clamp(view.camera.z, chunk.lo.z, chunk.hi.z)};
+    float dist = distance(view.camera, nearest);
+    float spacing = static_cast<float>(1 << chunk.level) * field.cell;
+    if (chunk.level == 0 ||
+        (chunk.error <= kErrorPerDistance * dist && spacing <= kSpacingPerDistance * dist)) {
+        drawList_.push_back({dist, index});
+        return;
+    }
+    if (!chunk.childrenBuilt) buildChildren(field, index);
+    const int children[4] = {field.chunks[index].children[0], field.chunks[index].children[1],
+                             field.chunks[index].children[2], field.chunks[index].children[3]};
+    for (int child : children)
+        if (child >= 0) select(field, child, view);
+}
+
+void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView& view) {
+    auto it = std::find_if(fields_.begin(), fields_.end(),
+                           [&](const Field& f) { return f.owner == owner; });
+    if (it == fields_.end()) {
+        Field field;
+        field.owner = owner;
+        field.heights = &terrain.heights();
+        const Heightfield& h = *field.heights;
+        if (h.columns < 2 || h.rows < 2) return;
+        field.cell = std::max(h.cellX, h.cellZ);
+        auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
+        field.lowest = h.origin.y + *lo;
+        field.highest = h.origin.y + *hi;
+        field.lo = h.origin;
+        field.hi = {h.origin.x + (h.columns - 1) * h.cellX, 0, h.origin.z + (h.rows - 1) * h.cellZ};
+        int level = 0;
+        while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
+        build(field, level, 0, 0, -1);
+        logLine("renderer: terrain " + owner.get()->name() + " in chunks of up to " +
+                std::to_string(level + 1) + " levels");
+        fields_.push_back(std::move(field));
+        it = fields_.end() - 1;
+    }
+    Field& field = *it;
+    if (field.chunks.empty()) return;
+
+    drawList_.clear();
+    select(field, 0, view);
+    // Near chunks first, so the depth test rejects what they hide.
+    std::sort(drawList_.begin(), drawList_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    drawnLevel_.assign(field.chunks.size(), -1);
+    for (const auto& [dist, index] : drawList_) drawnLevel_[index] = field.chunks[index].level;
+
+    gl::UseProgram(program_);
+    lighting_.apply(view);
+    gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
+    float range = std::max(field.highest - field.lowest, 1.0f);
+    gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
+    int unflushed = 0;
+    for (const auto& [dist, index] : drawList_) {
+        const Chunk& chunk = field.chunks[index];
+        int set = joins(field, chunk);
+        gl::BindVertexArray(chunk.vao);
+        gl::DrawElements(GL_TRIANGLES, indexCount_[set], GL_UNSIGNED_SHORT,
+                         reinterpret_cast<void*>(indexFirst_[set] * sizeof(uint16_t)));
+        const int triangles = indexCount_[set] / 3;
+        trianglesDrawn_ += triangles;
+        unflushed += triangles;
+        if (unflushed >= kTrianglesPerFlush) {
+            gl::Flush();
+            unflushed = 0;
+        }
+    }
+    gl::BindVertexArray(0);
+    chunksDrawn_ += static_cast<int>(drawList_.size());
+}
+
+bool TerrainRenderer::surelyHits(Vec3 eye, Vec3 ray, float reach) const {
+    for (const Field& f : fields_) {
+        if (f.chunks.empty() || ray.y >= 0 || eye.y <= f.lowest) continue;
+        // Where the ray gets down to the lowest ground it must have met the surface already.
+        float t = (f.lowest - eye.y) / ray.y;
+        Vec3 p = eye + ray * t;
+        if (t * length(ray) < reach && p.x >= f.lo.x && p.x <= f.hi.x && p.z >= f.lo.z &&
+            p.z <= f.hi.z)
+            return true;
+    }
+    return false;
+}
+
+// The drawn chunk that holds sample (column, row), found from the root down; -1 when none is.
+int TerrainRenderer::drawnAt(const Field& field, int column, int row) const {
+    int index = 0;
+    while (index >= 0) {
+        if (drawnLevel_[index] >= 0) return index;
+        const Chunk& c = field.chunks[index];
+        if (c.level == 0) return -1;
+        int half = kChunkCells << (c.level - 1);
+        int k = (column >= c.column + half ? 1 : 0) + (row >= c.row + half ? 2 : 0);
+        index = c.children[k];
+    }
+    return -1;
+}
+
+int TerrainRenderer::joins(const Field& field, const Chunk& chunk) const {
+    // A seam can only open where the chunk beyond is drawn at another level, or where there is
+    // none (the field's border, or a chunk outside the view). One level coarser beyond: this
+    // chunk stitches its edge to it, and the coarser one, finding this one beyond, leaves its
+    // edge open. Further apart, both hang skirts, as at the border.
+    const int span = kChunkCells << chunk.level, mid = span / 2;
+    const int beyond[4][2] = {{chunk.column + mid, chunk.row - 1},
+                              {chunk.column + mid, chunk.row + span},
+                              {chunk.column - 1, chunk.row + mid},
+                              {chunk.column + span, chunk.row + mid}};
+    const Heightfield& h = *field.heights;
+    int joins[4];
+    for (int edge = 0; edge < 4; ++edge) {
+        auto [c, r] = beyond[edge];
+        bool inside = c >= 0 && r >= 0 && c < h.columns - 1 && r < h.rows - 1;
+        int other = inside ? drawnAt(field, c, r) : -1;
+        int apart = other < 0 ? 2 : field.chunks[other].level - chunk.level;
+        joins[edge] = apart == 1 ? kStitch : apart == 0 || apart == -1 ? kOpen : kSkirt;
+    }
+    return joinSet(joins);
+}
+
+}  // namespace updraft::render

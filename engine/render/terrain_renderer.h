@@ -1,0 +1,94 @@
+#pragma once
+// Draws Terrain components as a quadtree of chunks: every chunk is a 16 x 16 grid of cells, a
+// chunk one level up covers four times the ground at half the detail. Near the camera the
+// tree is walked down to full detail, far away a few coarse chunks cover the land; chunks
+// outside the view are skipped and skirts hide the seams where the level changes. A chunk
+// is drawn instead of its children once its largest height error is small for its distance and
+// its vertex spacing still fine enough for the light. Triangles are what a software rasteriser
+// pays most for, so these bounds are set by measurement (bench/render_bench.cpp).
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/render/scene_view.h"
+
+namespace updraft {
+class Terrain;
+struct Heightfield;
+}  // namespace updraft
+
+namespace updraft::render {
+
+class TerrainRenderer {
+public:
+    static constexpr int kChunkCells = 8;
+    // A chunk is detailed enough when its height error, and its vertex spacing, are below
+    // these shares of its distance from the camera.
+    static constexpr float kErrorPerDistance = 0.03f;
+    static constexpr float kSpacingPerDistance = 0.4f;
+
+    // How a chunk meets the one beyond an edge: nothing (the same level), a skirt down from the
+    // edge, or a stitch (the chunk beyond is one level coarser: the edge's odd vertices are left
+    // out, so its triangles end on the coarser edge's vertices and no seam opens).
+    enum Join { kOpen, kSkirt, kStitch };
+    // Indices of one chunk whose edges (0 and 1: rows 0 and n, 2 and 3: columns 0 and n) join as
+    // `joins` says: its grid of cells, then its skirts. Its vertices are the grid's, row by row,
+    // then each edge's skirt bottoms.
+    static std::vector<uint16_t> chunkIndices(const int joins[4]);
+
+    TerrainRenderer() = default;
+    ~TerrainRenderer();
+    TerrainRenderer(const TerrainRenderer&) = delete;
+    TerrainRenderer& operator=(const TerrainRenderer&) = delete;
+
+    [[nodiscard]] bool init();
+    // Draws the terrain of `owner` (its chunks are built the first time).
+    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view);
+    // Frees the chunks of terrains whose objects are gone.
+    void releaseGone();
+    // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
+    // reaches the height of the terrain's lowest point above its ground).
+    bool surelyHits(Vec3 eye, Vec3 ray, float reach) const;
+
+    int chunksDrawn() const { return chunksDrawn_; }
+    int trianglesDrawn() const { return trianglesDrawn_; }
+    void resetStats() { chunksDrawn_ = trianglesDrawn_ = 0; }
+
+private:
+    struct Chunk {
+        GLuint vao = 0, vbo = 0;
+        Vec3 lo, hi;      // bounds in world units
+        float error = 0;  // the largest gap between its surface and the samples it covers
+        int level = 0;
+        int column = 0, row = 0;  // its first sample
+        int children[4] = {-1, -1, -1, -1};
+        bool childrenBuilt = false;  // chunks are built when the view first reaches them
+    };
+    struct Field {
+        ObjectHandle owner;
+        const Heightfield* heights = nullptr;
+        std::vector<Chunk> chunks;  // [0] is the root
+        float cell = 1;
+        float lowest = 0, highest = 1;
+        Vec3 lo, hi;  // the ground's extent in world units
+    };
+    int build(Field& field, int level, int column, int row, float parentError);
+    void buildChildren(Field& field, int index);
+    void select(Field& field, int index, const SceneView& view);
+    int drawnAt(const Field& field, int column, int row) const;
+    // How the chunk's edges join the chunks beyond them this frame (see chunkIndices), as the
+    // index of the chunk's index list.
+    int joins(const Field& field, const Chunk& chunk) const;
+    void freeField(Field& field);
+
+    GLuint program_ = 0, indexBuffer_ = 0;
+    std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
+    LightingUniforms lighting_;
+    GLint colorUniform_ = -1, heightRangeUniform_ = -1;
+    std::vector<Field> fields_;
+    std::vector<std::pair<float, int>> drawList_;  // distance, chunk index
+    std::vector<int> drawnLevel_;                  // by chunk index: its level if drawn, else -1
+    int chunksDrawn_ = 0, trianglesDrawn_ = 0;
+};
+
+}  // namespace updraft::render

@@ -1,0 +1,67 @@
+#pragma once
+// Pictures under assets/textures (or made at run time, from the picture store), decoded by the
+// backend's picture decoder on first use and kept as GL textures until released. A missing
+// picture logs one line and draws as a plain grey placeholder.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/gl_api.h"
+
+namespace updraft {
+class PictureStore;
+class PictureDecoder;
+}  // namespace updraft
+
+namespace updraft::render {
+
+struct Texture {
+    GLuint id = 0;
+    int width = 1, height = 1;  // pixels
+    bool opaque = true;         // no pixel lets anything through: drawn without blending
+    // Every pixel is `color`: drawn as a plain quad, without the picture's fetch per pixel.
+    bool solid = false;
+    uint8_t color[4] = {255, 255, 255, 255};
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(std::string texturesDir) : dir_(std::move(texturesDir)) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Makes the white and placeholder textures; needs a current context.
+    void init();
+    // Names found in `store` are taken from it before the textures folder.
+    void setPictureStore(const PictureStore* store) { store_ = store; }
+    // Decodes the picture files; without one every file draws as the placeholder.
+    void setPictureDecoder(const PictureDecoder* decoder) { decoder_ = decoder; }
+    // The picture `name` (a file under the textures folder, the extension optional), marked as
+    // used at `stamp`.
+    const Texture& get(const std::string& name, uint64_t stamp);
+    // A 1 x 1 white texture, for untextured drawing.
+    const Texture& white() const { return white_; }
+    // Frees pictures last used before `stamp`; returns how many.
+    int releaseUsedBefore(uint64_t stamp);
+
+private:
+    struct Entry {
+        Texture texture;
+        uint64_t lastUsed = 0;
+        bool missing = false;
+    };
+    Texture load(const std::string& name, bool& missing);
+
+    std::string dir_;
+    const PictureStore* store_ = nullptr;
+    const PictureDecoder* decoder_ = nullptr;
+    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, bool> reportedMissing_;
+    Texture white_, placeholder_;
+};
+
+// An RGBA texture of `width` x `height` from tightly packed pixels (nullptr: left empty).
+GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps);
+
+}  // namespace updraft::render
