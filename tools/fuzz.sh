@@ -2,7 +2,8 @@
 # Builds the fuzz targets (clang, libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60) from its seed corpus in tests/fuzz/corpus/NAME, the
 # target being NAME_fuzz. A crash or a broken invariant stops the script with the input saved.
-# Set UPDRAFT_FUZZ_BUILD_DIR for another build folder.
+# Set UPDRAFT_FUZZ_BUILD_DIR for another build folder, UPDRAFT_FUZZ_CMAKE_ARGS for more build
+# settings (e.g. -DUPDRAFT_WERROR=ON).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -14,8 +15,9 @@ for corpus in "$top"/tests/fuzz/corpus/*/; do
     targets+=("$(basename "$corpus")_fuzz")
 done
 
+# shellcheck disable=SC2086
 CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DUPDRAFT_FUZZ=ON -DUPDRAFT_TESTS=OFF -DUPDRAFT_BENCH=OFF >/dev/null
+    -DUPDRAFT_FUZZ=ON -DUPDRAFT_TESTS=OFF -DUPDRAFT_BENCH=OFF ${UPDRAFT_FUZZ_CMAKE_ARGS:-} >/dev/null
 ninja -C "$build" -j "$jobs" "${targets[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

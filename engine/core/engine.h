@@ -1,6 +1,7 @@
 #pragma once
 // The engine: the objects of the current scene and the persistent ones, time, timed tasks,
-// delayed calls, named messages, stored settings and the frame loop.
+// delayed calls, named messages, stored settings and the frame loop (engine.cpp; scenes and
+// objects in engine_scenes.cpp; timed tasks, calls and messages in engine_tasks.cpp).
 //
 // One frame (`frame`), in this order:
 //   1. take the frame's input; the systems' frameStart (downloads move on); scene-start steps

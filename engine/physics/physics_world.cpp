@@ -1,22 +1,21 @@
-// The physics world. Sections:
+// The physics world: registration and steps 1-4 of a physics step. Sections:
 //   - groups and helpers
 //   - registration (components come and go)
 //   - step 1: bodies and colliders follow the scene
 //   - steps 2-4: forces, the Bullet step, write-back
-//   - step 5: contacts, triggers and their callbacks
+// Swept collision is in physics_sweeps.cpp; step 5, contacts and triggers, in contact_events.cpp.
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/heightfield.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world_internal.h"
 #include "engine/physics/rigid_body.h"
 
 namespace updraft {
@@ -40,9 +39,6 @@ constexpr int kStaticMask = kDynamic | kBodyTrigger;
 constexpr int kStaticTriggerMask = kDynamic | kKinematic | kBodyTrigger;
 constexpr int kBodyTriggerMask = kDynamic | kKinematic | kStatic | kStaticTrigger;
 
-// A manifold point this close (world units) or closer is a touch; Bullet keeps points a little
-// apart as well, and swept collision adds predictive ones further out.
-constexpr float kTouchDistance = 0.01f;
 constexpr float kMinExtent = 0.001f;  // world units: no shape is thinner
 constexpr float kPoseEpsilon = 1e-4f;
 
@@ -137,81 +133,7 @@ float dampingFor(float drag) {
     return clamp(1.0f - std::pow(perStep, 1.0f / kPhysicsStep), 0.0f, 1.0f);
 }
 
-uint64_t pairKey(uint32_t a, uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<uint64_t>(a) << 32) | b;
-}
-
 }  // namespace
-
-struct PhysicsWorld::Impl {
-    PhysicsWorldDesc desc;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-
-    std::vector<RigidBody*> bodies;
-    std::vector<Collider*> colliders;
-    std::unordered_map<const SceneObject*, RigidBody*> bodyByObject;
-    std::unordered_map<uint32_t, ColliderImpl*> colliderById;
-    bool ownersChanged = true;  // a body came or went: every collider looks for its owner again
-
-    struct Pair {
-        uint32_t a, b;
-        uint64_t lastSeen;
-    };
-    std::unordered_map<uint64_t, Pair> pairs;  // touching now or within the grace steps
-    struct Event {
-        ObjectHandle to, other;
-        bool trigger;
-    };
-    std::vector<Event> events;
-    uint64_t step = 0;
-
-    explicit Impl(PhysicsWorldDesc d) : desc(d) {
-        world.setGravity(toBt(desc.gravity));
-        // Static objects sleep and are moved by hand, so only moving ones need new bounds.
-        world.setForceUpdateAllAabbs(false);
-    }
-
-    RigidBody* findOwner(const SceneObject& object) const {
-        for (const SceneObject* o = &object; o; o = o->parent()) {
-            auto it = bodyByObject.find(o);
-            if (it != bodyByObject.end()) return it->second;
-        }
-        return nullptr;
-    }
-
-    void markDirty(RigidBody* body) {
-        if (body) body->impl().compoundDirty = true;
-    }
-
-    void removeBodyFromWorld(RigidBodyImpl& b) {
-        if (!b.inWorld) return;
-        world.removeRigidBody(b.body.get());
-        b.inWorld = false;
-    }
-
-    void removeObjectFromWorld(ColliderImpl& c) {
-        if (!c.objectInWorld) return;
-        world.removeCollisionObject(c.object.get());
-        c.objectInWorld = false;
-    }
-
-    void syncBodies();
-    void refreshCollider(Collider& collider);
-    void placeOwnObject(ColliderImpl& c, const SceneObject& o);
-    void rebuildBody(RigidBody& body);
-    void applySettings(RigidBody& body);
-    void sweepMovingBodies();
-    void writeBack();
-    void collectContacts();
-    Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
-    SceneObject& receiverOf(Collider& c) const;
-    void deliver();
-};
 
 PhysicsWorld::PhysicsWorld(PhysicsWorldDesc desc) : impl_(std::make_unique<Impl>(desc)) {}
 
@@ -485,7 +407,8 @@ void PhysicsWorld::Impl::applySettings(RigidBody& body) {
     } else {
         b.sweepThreshold = b.sweepRadius = 0;
     }
-    // Bullet's own sweep skips compound shapes, which every body has: sweepMovingBodies does it.
+    // Bullet's own sweep skips compound shapes, which every body has: sweepMovingBodies
+    // (physics_sweeps.cpp) does it.
     rb.setCcdMotionThreshold(0);
     rb.updateInertiaTensor();
     world.addRigidBody(&rb, d.isKinematic ? kKinematic : kDynamic,
@@ -495,58 +418,6 @@ void PhysicsWorld::Impl::applySettings(RigidBody& body) {
 }
 
 // --- Steps 2-4: forces, the Bullet step, write-back ---
-
-namespace {
-
-// The nearest solid thing a body's sweep sphere meets while moving toward it.
-class SweepHit : public btCollisionWorld::ClosestConvexResultCallback {
-public:
-    SweepHit(const btRigidBody& body, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), body_(body) {
-        m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
-        m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == &body_ || !other->hasContactResponse()) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                          r.m_hitNormalLocal;
-        // Moving away from a surface is never a hit.
-        if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return 1;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
-    }
-
-private:
-    const btRigidBody& body_;
-};
-
-}  // namespace
-
-void PhysicsWorld::Impl::sweepMovingBodies() {
-    for (RigidBody* body : bodies) {
-        RigidBodyImpl& b = body->impl();
-        if (!b.inWorld || b.sweepRadius <= 0 || body->isKinematic()) continue;
-        btRigidBody& rb = *b.body;
-        btVector3 to = rb.getWorldTransform().getOrigin();
-        if ((to - b.stepStart).length2() <= b.sweepThreshold * b.sweepThreshold) continue;
-        btSphereShape probe(b.sweepRadius);
-        btTransform from(btQuaternion::getIdentity(), b.stepStart);
-        btTransform end(btQuaternion::getIdentity(), to);
-        SweepHit hit(rb, b.stepStart, to);
-        world.convexSweepTest(&probe, from, end, hit);
-        if (!hit.hasHit() || hit.m_closestHitFraction >= 1) continue;
-        // Stop where the path met the surface; the next step's contact takes it from there.
-        btTransform t = rb.getWorldTransform();
-        t.setOrigin(b.stepStart.lerp(to, hit.m_closestHitFraction));
-        rb.setWorldTransform(t);
-        rb.setInterpolationWorldTransform(t);
-        world.updateSingleAabb(&rb);
-    }
-}
 
 void PhysicsWorld::Impl::writeBack() {
     for (RigidBody* body : bodies) {
@@ -589,85 +460,6 @@ void PhysicsWorld::physicsStep(Engine&, float seconds) {
     w.writeBack();
     w.collectContacts();
     w.deliver();
-}
-
-// --- Step 5: contacts, triggers and their callbacks ---
-
-Collider* PhysicsWorld::Impl::colliderAt(const btCollisionObject* object, int childIndex) const {
-    switch (static_cast<OwnerKind>(object->getUserIndex())) {
-        case OwnerKind::Collider:
-            return static_cast<ColliderImpl*>(object->getUserPointer())->self;
-        case OwnerKind::Body: {
-            auto* b = static_cast<RigidBodyImpl*>(object->getUserPointer());
-            if (b->children.empty()) return nullptr;
-            if (childIndex < 0 || childIndex >= static_cast<int>(b->children.size()))
-                return b->children.front();
-            return b->children[childIndex];
-        }
-    }
-    return nullptr;
-}
-
-SceneObject& PhysicsWorld::Impl::receiverOf(Collider& c) const {
-    RigidBody* owner = c.impl().owner;
-    return owner ? owner->object() : c.object();
-}
-
-void PhysicsWorld::Impl::collectContacts() {
-    int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            if (p.getDistance() > kTouchDistance) continue;
-            Collider* a = colliderAt(m->getBody0(), p.m_index0);
-            Collider* b = colliderAt(m->getBody1(), p.m_index1);
-            if (!a || !b || a == b) continue;
-            bool trigger = a->isTrigger || b->isTrigger;
-            if (a->isTrigger && b->isTrigger) continue;
-            SceneObject& ra = receiverOf(*a);
-            SceneObject& rb = receiverOf(*b);
-            if (&ra == &rb) continue;  // a body's own trigger
-            uint32_t ia = a->impl().id, ib = b->impl().id;
-            // A collider turned into a trigger begins a new kind of touch.
-            uint64_t key = pairKey(ia, ib) | (trigger ? 1ull << 63 : 0);
-            auto [it, fresh] = pairs.try_emplace(key, Pair{ia, ib, step});
-            it->second.lastSeen = step;
-            if (!fresh) continue;
-            events.push_back({ra.handle(), b->object().handle(), trigger});
-            events.push_back({rb.handle(), a->object().handle(), trigger});
-        }
-    }
-    // A pair ends once unseen for the grace steps, or when a side left the world.
-    auto gone = [this](uint32_t id) {
-        auto it = colliderById.find(id);
-        return it == colliderById.end() || !it->second->present;
-    };
-    uint64_t grace = static_cast<uint64_t>(std::max(desc.contactGraceSteps, 0));
-    std::erase_if(pairs, [&](const auto& entry) {
-        const Pair& p = entry.second;
-        return step - p.lastSeen > grace || gone(p.a) || gone(p.b);
-    });
-}
-
-void PhysicsWorld::Impl::deliver() {
-    // Callbacks may destroy objects, add components or step nothing here: only handles are kept.
-    std::vector<Event> batch;
-    batch.swap(events);
-    for (const Event& e : batch) {
-        SceneObject* other = e.other.get();
-        for (size_t i = 0;; ++i) {
-            SceneObject* to = e.to.get();
-            if (!to || !other || to->isDestroying() || !to->activeInHierarchy()) break;
-            if (i >= to->components().size()) break;
-            Component& c = *to->components()[i];
-            if (e.trigger) {
-                c.onTriggerEnter(*other);
-            } else {
-                c.onContactBegin(*other);
-            }
-        }
-    }
 }
 
 }  // namespace updraft

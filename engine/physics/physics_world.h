@@ -51,7 +51,7 @@ public:
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
 
-    struct Impl;  // physics_world.cpp
+    struct Impl;  // physics_world_internal.h
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -78,7 +78,7 @@ public:
     // Leaves the game: the stored settings are written, then the process ends with status 0.
     void Quit();
 
-    // --- The ad-network binding ---
+    // --- The ad-network binding (ad_network_binding.cpp) ---
     // The one request every load uses, its options in a fixed order.
     AdRequest CreateAdRequest() const;
     // Replaces the banner view with a new one, loaded, at the size and side of the fields.
@@ -94,7 +94,8 @@ public:
     // Flips the banner's side for the next RequestBanner; the banner on screen stays.
     void ChangeBannerPosi();
 
-    // The network's notifications; any thread. Each writes its one log line.
+    // The network's notifications (ad_notifications.cpp); any thread. Each writes its one log
+    // line.
     void HandleAdLoaded(AdHandle sender, const AdEventData& args);
     void HandleAdFailedToLoad(AdHandle sender, const AdEventData& args);
     void HandleAdOpened(AdHandle sender, const AdEventData& args);

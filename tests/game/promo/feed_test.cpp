@@ -14,7 +14,12 @@ const std::string kFive =
 
 std::string records(size_t n) {
     std::string s = "[";
-    for (size_t i = 0; i < n; ++i) s += (i ? "," : "") + std::string(R"({"name":"G","id":"g"})");
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+    // `const char* + std::string&&`.
+    for (size_t i = 0; i < n; ++i) {
+        if (i) s += ',';
+        s += R"({"name":"G","id":"g"})";
+    }
     return s + "]";
 }
 
