@@ -36,8 +36,10 @@ public:
 
 private:
     void append(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + size);
+        // resize and copy rather than insert: GCC 12 at -O3 warns falsely about the inlined insert
+        size_t at = bytes_.size();
+        bytes_.resize(at + size);
+        if (size) std::memcpy(bytes_.data() + at, data, size);
     }
     std::vector<uint8_t> bytes_;  // keeps its capacity from frame to frame
 };
