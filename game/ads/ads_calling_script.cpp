@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/device.h"
 #include "engine/platform/video_ads.h"
@@ -320,7 +321,7 @@ void AdsCallingScript::HandleAdLoaded(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleAdFailedToLoad(AdHandle, const AdEventData& args) {
-    logLine("HandleFailedToReceiveAd event received with message: " + args.message);
+    logLine("HandleFailedToReceiveAd event received with message: " + safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleAdOpened(AdHandle, const AdEventData&) {
@@ -340,7 +341,8 @@ void AdsCallingScript::HandleInterstitialLoaded(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleInterstitialFailedToLoad(AdHandle, const AdEventData& args) {
-    logLine("HandleInterstitialFailedToLoad event received with message: " + args.message);
+    logLine("HandleInterstitialFailedToLoad event received with message: " +
+            safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleInterstitialOpened(AdHandle, const AdEventData&) {
@@ -362,7 +364,7 @@ void AdsCallingScript::HandleRewardedAdLoaded(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleRewardedAdFailedToLoad(AdHandle, const AdEventData& args) {
-    logLine("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+    logLine("HandleRewardedAdFailedToLoad event received with message: " + safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleRewardedAdOpening(AdHandle, const AdEventData&) {
@@ -370,7 +372,7 @@ void AdsCallingScript::HandleRewardedAdOpening(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleRewardedAdFailedToShow(AdHandle, const AdEventData& args) {
-    logLine("HandleRewardedAdFailedToShow event received with message: " + args.message);
+    logLine("HandleRewardedAdFailedToShow event received with message: " + safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleUserEarnedReward(AdHandle, const AdEventData& args) {
@@ -393,7 +395,8 @@ void AdsCallingScript::HandleUserEarnedReward(AdHandle, const AdEventData& args)
     if (std::strtod(fixed, nullptr) == x && std::strlen(fixed) <= std::strlen(amount))
         std::snprintf(amount, sizeof amount, "%s", fixed);
     std::string text = amount;
-    logLine("HandleRewardedAdRewarded event received for " + text + " " + args.rewardType);
+    logLine("HandleRewardedAdRewarded event received for " + text + " " +
+            safeQuote(args.rewardType));
 }
 
 void AdsCallingScript::HandleRewardedAdClosed(AdHandle, const AdEventData&) {

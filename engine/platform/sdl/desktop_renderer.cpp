@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/terrain.h"
 #include "engine/gui/draw_list.h"
 #include "engine/platform/render_components.h"
@@ -228,8 +229,8 @@ const GpuMesh* DesktopRenderer::Impl::mesh(const MeshRenderer& renderer, bool co
     if (data.indices.empty()) {
         if (!unknownMeshes[renderer.mesh]) {
             unknownMeshes[renderer.mesh] = true;
-            logLine("renderer: no mesh \"" + renderer.mesh + "\" (on " + renderer.object().name() +
-                    ")");
+            logLine("renderer: no mesh \"" + safeQuote(renderer.mesh) + "\" (on " +
+                    safeQuote(renderer.object().name()) + ")");
         }
         return nullptr;
     }
@@ -462,7 +463,7 @@ StillFrame::Use DesktopRenderer::Impl::drawScene(Engine& engine, const DrawList*
         rotation = camera->object().rotation();
     } else if (sceneWithoutCamera != engine.sceneName()) {
         sceneWithoutCamera = engine.sceneName();
-        logLine("renderer: scene " + engine.sceneName() + " has no active camera");
+        logLine("renderer: scene " + safeQuote(engine.sceneName()) + " has no active camera");
     }
     const Camera& cam = camera ? *camera : kDefaultCamera;
     float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/platform/sdl/text_rasterizer.h"
 
 namespace updraft::render {
@@ -28,7 +29,9 @@ struct TextRasterizer::Impl {
         auto key = std::pair{file, pixelSize};
         if (auto it = fonts.find(key); it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-        if (!font) logLine("renderer: cannot open font " + file + ": " + TTF_GetError());
+        if (!font)
+            logLine("renderer: cannot open font " + safeQuote(file, kLongQuoteBytes) + ": " +
+                    safeQuote(TTF_GetError(), kLongQuoteBytes));
         fonts[key] = font;
         return font;
     }
@@ -58,9 +61,10 @@ const std::string& TextRasterizer::face(const std::string& family, bool bold) {
         }
     }
     if (found.empty()) {
-        logLine("renderer: no font file for " + name + " (install fonts-dejavu-core)");
+        logLine("renderer: no font file for " + safeQuote(name) + " (install fonts-dejavu-core)");
     } else if (found.find(name + ".ttf") == std::string::npos) {
-        logLine("renderer: no font " + name + "; using " + found);
+        logLine("renderer: no font " + safeQuote(name) + "; using " +
+                safeQuote(found, kLongQuoteBytes));
     }
     return impl_->files.emplace(name, found).first->second;
 }

@@ -4,28 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <random>
 
+#include "tests/engine/core/log_line_check.h"
+
 using namespace updraft;
+using updraft::test::isPrintableLine;
+using updraft::test::isUtf8;
 
 namespace {
-
-// True when nlohmann-json, which refuses ill-formed UTF-8 when writing strictly, takes `text`.
-bool isUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
-
-bool hasControlByte(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return true;
-    return false;
-}
 
 struct QuoteCase {
     const char* what;
@@ -41,20 +28,20 @@ const QuoteCase kQuoteCases[] = {
     {"nothing", "", kQuoteBytes, ""},
     // The byte that crashed the dump of a damaged settings file.
     {"a lone continuation byte", "last read: '\x98'", kQuoteBytes, "last read: '\\x98'"},
-    {"bytes no character starts with", "a\xff\xfe" "b", kQuoteBytes, "a\\xff\\xfeb"},
+    {"bytes no character starts with", "a\xff\xfe!", kQuoteBytes, "a\\xff\\xfe!"},
     {"an overlong slash", "\xc0\xaf", kQuoteBytes, "\\xc0\\xaf"},
     {"an overlong three-byte form", "\xe0\x80\xaf", kQuoteBytes, "\\xe0\\x80\\xaf"},
     {"a surrogate", "\xed\xa0\x80", kQuoteBytes, "\\xed\\xa0\\x80"},
     {"past U+10FFFF", "\xf4\x90\x80\x80", kQuoteBytes, "\\xf4\\x90\\x80\\x80"},
     {"a character cut short at the end", "ab\xe2\x82", kQuoteBytes, "ab\\xe2\\x82"},
     {"a lead byte before plain text", "\xe2z", kQuoteBytes, "\\xe2z"},
-    {"valid characters of every length", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\xaa\x82",
-     kQuoteBytes, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\xaa\x82"},
+    {"valid characters of every length", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\xaa\x82", kQuoteBytes,
+     "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\xaa\x82"},
     {"line breaks and tabs", "one\ntwo\r\tthree", kQuoteBytes, "one\\ntwo\\r\\tthree"},
     {"other control bytes", std::string("a\0b\x01\x1b\x7f", 6), kQuoteBytes,
      "a\\x00b\\x01\\x1b\\x7f"},
-    {"C1 controls and line separators", "\xc2\x85.\xc2\x9f.\xe2\x80\xa8.\xe2\x80\xa9",
-     kQuoteBytes, "\\u0085.\\u009f.\\u2028.\\u2029"},
+    {"C1 controls and line separators", "\xc2\x85.\xc2\x9f.\xe2\x80\xa8.\xe2\x80\xa9", kQuoteBytes,
+     "\\u0085.\\u009f.\\u2028.\\u2029"},
     {"a quote mark and a backslash", "say \"hi\" \\x98", kQuoteBytes, "say \\\"hi\\\" \\\\x98"},
     {"just short enough", std::string(80, 'a'), kQuoteBytes, std::string(80, 'a')},
     {"one byte too long", std::string(81, 'a'), kQuoteBytes, std::string(80, 'a') + kDots},
@@ -87,8 +74,7 @@ TEST(QuotedText, AnyBytesGiveValidUtf8OnOneLineWithinTheBound) {
     }
     for (const std::string& text : inputs) {
         std::string quoted = safeQuote(text);
-        ASSERT_TRUE(isUtf8(quoted)) << testing::PrintToString(text);
-        ASSERT_FALSE(hasControlByte(quoted)) << testing::PrintToString(text);
+        ASSERT_TRUE(isPrintableLine(quoted)) << testing::PrintToString(text);
         ASSERT_LE(quoted.size(), kQuoteBytes + kDots.size());
     }
 }
