@@ -24,6 +24,8 @@ using updraft::test::randomBytes;
 
 namespace {
 
+// Nothing listens there: the menu's house-ad download fails at once, touching no server.
+const char* const kNoServer = "http://127.0.0.1:9/ad_images/";
 const char* const kDumpOnly = "dump\n";
 // The ring course whose ghost is ghost-rings-2.bin.
 const char* const kRingCourse = "set mode 2\nset innerLevel 2\nload GamePlay\nframes 1\ndump\n";
@@ -96,8 +98,8 @@ GameRun runGame(const fs::path& work, const fs::path& data, const std::string& s
     std::ofstream(work / "script.txt") << script;
     std::string command = "timeout 120 " + std::string(UPDRAFT_BINARY) + " --headless --script '" +
                           (work / "script.txt").string() + "' --data-dir '" + data.string() +
-                          "' >'" + (work / "out.txt").string() + "' 2>'" +
-                          (work / "err.txt").string() + "'";
+                          "' --promo-url " + kNoServer + " >'" + (work / "out.txt").string() +
+                          "' 2>'" + (work / "err.txt").string() + "'";
     int status = std::system(command.c_str());
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
