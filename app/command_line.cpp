@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/scenario_runner.h"
+#include "engine/core/quoted_text.h"
 #include "game/promo/promotion_server.h"
 
 namespace updraft {
@@ -75,15 +76,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(v)) return std::nullopt;
             auto fill = AdFill::parse(v);
             if (!fill) {
-                error =
-                    "--ad-fill needs all, none, after:SECONDS or fail:MESSAGE, not \"" + v + "\"";
+                error = "--ad-fill needs all, none, after:SECONDS or fail:MESSAGE, not \"" +
+                        safeQuote(v) + "\"";
                 return std::nullopt;
             }
             cl.adFill = *fill;
         } else if (a == "--video-ads") {
             if (!value(v)) return std::nullopt;
             if (v != "ready" && v != "none") {
-                error = "--video-ads needs ready or none, not \"" + v + "\"";
+                error = "--video-ads needs ready or none, not \"" + safeQuote(v) + "\"";
                 return std::nullopt;
             }
             cl.videoAdsReady = v == "ready";
@@ -95,7 +96,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             uint64_t n = 0;
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (ec != std::errc() || end != v.data() + v.size()) {
-                error = std::string(a) + " needs a whole number, not \"" + v + "\"";
+                error = std::string(a) + " needs a whole number, not \"" + safeQuote(v) + "\"";
                 return std::nullopt;
             }
             if (a == "--seed") {
@@ -109,7 +110,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
                 framesGiven = true;
             }
         } else {
-            error = "unknown option \"" + std::string(a) + "\"";
+            error = "unknown option \"" + safeQuote(a) + "\"";
             return std::nullopt;
         }
     }

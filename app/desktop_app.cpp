@@ -8,6 +8,7 @@
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/loaded_libraries.h"
@@ -38,7 +39,7 @@ long millisecondsSinceStart() {
 bool loadFirstScene(Engine& engine, const CommandLine& cl) {
     std::string first = cl.scene.empty() ? "Menu" : cl.scene;
     if (engine.findSceneFile(first).empty()) {
-        logLine("no scene named " + first + "; starting the Demo scene");
+        logLine("no scene named \"" + safeQuote(first) + "\"; starting the Demo scene");
         first = "Demo";
     }
     return engine.loadScene(first);
@@ -130,7 +131,7 @@ int runDesktop(const CommandLine& cl) {
                 bool saved = window.saveScreenshot(cl.screenshot);
                 (void)session.settings().save();
                 if (!saved) return 1;
-                logLine("wrote " + cl.screenshot);
+                logLine("wrote " + safeQuote(cl.screenshot, kLongQuoteBytes));
             }
             window.present();
             openAudioOnce();

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "app/dump.h"
+#include "engine/core/json_file.h"
+#include "engine/core/quoted_text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_client.h"
 #include "game/course/run_counters.h"
@@ -94,7 +96,8 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
     if (!(in >> verb)) return true;  // blank or comment
     auto noExtra = [&] {
         std::string rest;
-        if (in >> rest) return error = "unexpected \"" + rest + "\" after " + verb, false;
+        if (in >> rest)
+            return error = "unexpected \"" + safeQuote(rest) + "\" after " + safeQuote(verb), false;
         return true;
     };
     Engine& engine = session_.engine();
@@ -103,7 +106,7 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!(in >> scene)) return error = "load needs a scene name", false;
         if (!noExtra()) return false;
         if (engine.findSceneFile(scene).empty())
-            return error = "no scene named \"" + scene + "\"", false;
+            return error = "no scene named \"" + safeQuote(scene) + "\"", false;
         // The engine's one line already says which file, object and field.
         if (!engine.loadScene(scene)) return error.clear(), false;
         // The first frame builds what the scene draws: not counted in --bench.
@@ -141,7 +144,7 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
             c.set(static_cast<int>(v));
             return true;
         }
-        return error = "no run counter named \"" + name + "\"", false;
+        return error = "no run counter named \"" + safeQuote(name) + "\"", false;
     }
     if (verb == "tilt") {
         Vec3 g;
@@ -232,10 +235,10 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
     if (verb == "dump") {
         if (!noExtra()) return false;
         session_.ads().network().settle();  // the notifications of the last frame are logged
-        out_ << dumpState(engine).dump() << std::endl;
+        out_ << jsonText(dumpState(engine)) << std::endl;
         return true;
     }
-    return error = "unknown command \"" + verb + "\"", false;
+    return error = "unknown command \"" + safeQuote(verb) + "\"", false;
 }
 
 }  // namespace updraft

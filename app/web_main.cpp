@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/dump.h"
 #include "app/game_session.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/simulated/ad_overlay.h"
 #include "engine/platform/web/atlas_text_rasterizer.h"
@@ -74,7 +75,7 @@ void frame(void*) {
 // For the page's tests: the state the headless scenario runner's `dump` prints, as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* updraft_dump() {
     static std::string text;
-    text = game ? dumpState(game->session->engine()).dump() : "{}";
+    text = game ? jsonText(dumpState(game->session->engine())) : "{}";
     return text.c_str();
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_loader.h"
 
 namespace updraft {
@@ -51,12 +52,12 @@ bool Engine::loadScene(std::string_view name) {
     }
     std::string file = findSceneFile(name);
     if (file.empty()) {
-        logLine("Scene \"" + std::string(name) + "\" not found");
+        logLine("Scene \"" + safeQuote(name) + "\" not found");
         return false;
     }
     Json doc;
     if (auto why = readJsonFile(file, doc)) {
-        logLine("Scene \"" + file + "\" not loaded: the file " + *why);
+        logLine("Scene \"" + safeQuote(file, kLongQuoteBytes) + "\" not loaded: the file " + *why);
         return false;
     }
     BuiltObjects built;
@@ -173,16 +174,17 @@ TemplateRef Engine::findTemplate(std::string_view name, std::string& why) {
     if (it != templates_.end()) return it->second;
     std::string file = findJson(options_.templateDirs, name);
     if (file.empty()) {
-        why = "unknown template \"" + std::string(name) + "\"";
+        why = "unknown template \"" + safeQuote(name) + "\"";
         return {};
     }
     Json doc;
     if (auto fault = readJsonFile(file, doc)) {
-        why = "template file \"" + file + "\" " + *fault;
+        why = "template file \"" + safeQuote(file, kLongQuoteBytes) + "\" " + *fault;
         return {};
     }
     if (!doc.is_object()) {
-        why = "template file \"" + file + "\" does not hold one JSON object";
+        why = "template file \"" + safeQuote(file, kLongQuoteBytes) +
+              "\" does not hold one JSON object";
         return {};
     }
     TemplateRef ref{std::string(name), std::make_shared<const Json>(std::move(doc))};

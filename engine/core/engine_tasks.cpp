@@ -5,6 +5,7 @@
 
 #include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
@@ -74,7 +75,7 @@ void Engine::runCalls() {
         }
         auto it = call.owner->type().messages.find(call.method);
         if (it == call.owner->type().messages.end()) {
-            logLine("No method \"" + call.method + "\" on " + call.owner->type().name +
+            logLine("No method \"" + safeQuote(call.method) + "\" on " + call.owner->type().name +
                     " for a delayed call");
             continue;
         }

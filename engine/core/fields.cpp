@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 
 namespace updraft {
@@ -74,7 +75,7 @@ bool FieldCodec<ObjectHandle>::read(const Json& in, ObjectHandle& out, FieldCont
     if (in.is_null()) return out = {}, true;
     if (!in.is_string()) return error = "expected an object name", false;
     out = ctx.findObject(in.get<std::string>());
-    if (!out) return error = "no object named \"" + in.get<std::string>() + "\"", false;
+    if (!out) return error = "no object named \"" + safeQuote(in.get<std::string>()) + "\"", false;
     return true;
 }
 

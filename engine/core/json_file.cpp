@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/quoted_text.h"
+
 namespace updraft {
 
 namespace fs = std::filesystem;
@@ -48,8 +50,9 @@ std::optional<std::string> parseJson(const std::string& text, Json& out, const J
     try {
         doc = Json::parse(text);
     } catch (const Json::exception& e) {
-        // Parse errors and numbers that do not fit (1e400) alike.
-        return std::string("is not valid JSON (") + e.what() + ")";
+        // Parse errors and numbers that do not fit (1e400) alike. The message quotes the
+        // file's own bytes, which may be anything.
+        return "is not valid JSON (" + safeQuote(e.what(), kLongQuoteBytes) + ")";
     }
     if (auto why = checkJsonLimits(doc, limits)) return why;
     out = std::move(doc);
@@ -76,6 +79,10 @@ std::optional<std::string> readJsonFile(const std::string& path, Json& out,
     if (text.str().size() > limits.maxBytes)
         return "is larger than " + std::to_string(limits.maxBytes) + " bytes";
     return parseJson(text.str(), out, limits);
+}
+
+std::string jsonText(const Json& doc, int indent) {
+    return doc.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace updraft

@@ -1,7 +1,8 @@
 #pragma once
 // Reads a JSON file from outside the game (a scene, a template, the settings file) within
 // bounds, so a hostile file costs a quick refusal instead of the memory, time or stack it asks
-// for. Every fault becomes a reason; nothing is thrown.
+// for. Every fault becomes a reason; nothing is thrown. Writes JSON text the same way: no
+// string the game holds can make writing fail.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -29,5 +30,9 @@ struct JsonLimits {
 // Parses `text` and checks it; the same reasons as readJsonFile.
 [[nodiscard]] std::optional<std::string> parseJson(const std::string& text, Json& out,
                                                    const JsonLimits& limits = {});
+
+// The text of `doc` (`indent` < 0: one line). Never throws: bytes of a string that are not
+// valid UTF-8 are written as U+FFFD. Every JSON the game writes goes through here.
+[[nodiscard]] std::string jsonText(const Json& doc, int indent = -1);
 
 }  // namespace updraft

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/core/engine.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 namespace {
@@ -183,7 +184,7 @@ public:
 
     // The one line of a fault that is not any object's (a thrown error, a bad document).
     std::string failure(const std::string& why) const {
-        return "Scene \"" + source_ + "\" not loaded: " + why;
+        return "Scene \"" + safeQuote(source_, kLongQuoteBytes) + "\" not loaded: " + why;
     }
 
     // Notes that `templateName` is being copied; a template already being copied around this
@@ -197,10 +198,11 @@ public:
         templates_.push_back(key);
         if (first + 1 == templates_.size()) return std::nullopt;
         if (first + 2 == templates_.size())
-            return fail(object, "", "template", "template \"" + templateName + "\" uses itself");
+            return fail(object, "", "template",
+                        "template \"" + safeQuote(templateName) + "\" uses itself");
         std::string cycle;
         for (size_t i = first; i < templates_.size(); ++i)
-            cycle += (cycle.empty() ? "" : " -> ") + templates_[i];
+            cycle += (cycle.empty() ? "" : " -> ") + safeQuote(templates_[i]);
         return fail(object, "", "template", "templates use each other in a cycle: " + cycle);
     }
 
@@ -215,9 +217,10 @@ private:
 
     std::optional<std::string> fail(const std::string& object, const std::string& component,
                                     const std::string& field, const std::string& why) {
-        std::string m = "Scene \"" + source_ + "\" not loaded: object \"" + object + "\"";
-        if (!component.empty()) m += ", component \"" + component + "\"";
-        if (!field.empty()) m += ", field \"" + field + "\"";
+        std::string m = "Scene \"" + safeQuote(source_, kLongQuoteBytes) +
+                        "\" not loaded: object \"" + safeQuote(object) + "\"";
+        if (!component.empty()) m += ", component \"" + safeQuote(component) + "\"";
+        if (!field.empty()) m += ", field \"" + safeQuote(field) + "\"";
         return m + ": " + why;
     }
 
@@ -238,7 +241,7 @@ std::optional<std::string> finish(Builder& b, BuiltObjects& out, F&& buildRoots)
         err = buildRoots();
         if (!err) err = b.applyFields();
     } catch (const std::exception& e) {
-        err = b.failure(e.what());
+        err = b.failure(safeQuote(e.what(), kLongQuoteBytes));
     }
     if (err) {
         // Children first: nothing else refers to these objects yet.

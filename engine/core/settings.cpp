@@ -12,6 +12,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
@@ -107,17 +108,18 @@ std::optional<std::string> readTables(const nlohmann::json& doc, Settings::Map& 
         !doc["ints"].is_object() || !doc["floats"].is_object())
         return "lacks its \"ints\" and \"floats\" tables";
     for (auto& [k, v] : doc["ints"].items()) {
-        if (!v.is_number_integer()) return "holds a non-integer value for \"" + k + "\"";
+        if (!v.is_number_integer()) return "holds a non-integer value for \"" + safeQuote(k) + "\"";
         // Unsigned first: a value past int64 would wrap to a small one.
         if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
                                    : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-            return "holds a value past 32 bits for \"" + k + "\"";
+            return "holds a value past 32 bits for \"" + safeQuote(k) + "\"";
         out[k] = {Settings::Type::Int, static_cast<int32_t>(v.get<int64_t>()), 0};
     }
     for (auto& [k, v] : doc["floats"].items()) {
-        if (!v.is_number()) return "holds a non-number value for \"" + k + "\"";
+        if (!v.is_number()) return "holds a non-number value for \"" + safeQuote(k) + "\"";
         float f = 0;
-        if (!readFloat(v, f)) return "holds a value past the float range for \"" + k + "\"";
+        if (!readFloat(v, f))
+            return "holds a value past the float range for \"" + safeQuote(k) + "\"";
         out[k] = {Settings::Type::Float, 0, f};
     }
     return std::nullopt;
@@ -139,11 +141,12 @@ void Settings::load() {
     if (auto why = keepDamagedCopy(path_)) {
         // Saving now would destroy the only copy of what the player had.
         keepOff_ = true;
-        logLine("Settings file " + path_ + " " + *problem + " and could not be kept aside (" +
-                *why + "); the game starts from default settings and will not save over it");
+        logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) + " " + *problem +
+                " and could not be kept aside (" + *why +
+                "); the game starts from default settings and will not save over it");
         return;
     }
-    logLine("Settings file " + path_ + " " + *problem +
+    logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) + " " + *problem +
             "; it is kept aside and the game starts from default settings");
 }
 
@@ -158,7 +161,7 @@ std::string Settings::text() const {
             doc["floats"][k] = 0.0f;  // JSON has no NaN or infinity
         }
     }
-    return doc.dump(1) + "\n";
+    return jsonText(doc, 1) + "\n";
 }
 
 bool Settings::write(const std::string& text, uint64_t sequence) {
@@ -178,8 +181,8 @@ bool Settings::save() {
     bool ok = write(text(), ++sequence_);
     if (!ok) {
         if (!failing_)
-            logLine("Settings file " + path_ + " could not be written (" + std::strerror(errno) +
-                    ")");
+            logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) +
+                    " could not be written (" + std::strerror(errno) + ")");
         failing_ = true;
         return false;
     }
@@ -224,7 +227,8 @@ void Settings::saveSoon() {
 
 void Settings::saveIfDue(double realtimeSeconds) {
     if (writer_ && writer_->failed.exchange(false)) {
-        if (!failing_) logLine("Settings file " + path_ + " could not be written");
+        if (!failing_)
+            logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) + " could not be written");
         failing_ = true;
         dirty_ = due_ = true;  // retried below, a second after the last try
     }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/quoted_text.h"
+
 namespace updraft {
 namespace {
 
@@ -85,8 +87,8 @@ bool FieldCodec<GuiStyle>::read(const Json& in, GuiStyle& out, FieldContext&, st
                        false;
             s.align = *a;
         } else {
-            return error =
-                       "unknown style key \"" + key + "\" (known: " + std::string(kStyleKeys) + ")",
+            return error = "unknown style key \"" + safeQuote(key) +
+                           "\" (known: " + std::string(kStyleKeys) + ")",
                    false;
         }
         if (!ok) return false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/terrain.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
@@ -38,7 +39,8 @@ void Collider::onCreate() {
     if (auto* world = engine().service<PhysicsWorld>()) {
         world->addCollider(*this);
     } else {
-        logLine(type().name + " on \"" + object().name() + "\" does nothing: no physics world");
+        logLine(type().name + " on \"" + safeQuote(object().name()) +
+                "\" does nothing: no physics world");
     }
 }
 

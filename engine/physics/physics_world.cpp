@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/heightfield.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world_internal.h"
 #include "engine/physics/rigid_body.h"
@@ -286,7 +287,7 @@ void PhysicsWorld::Impl::refreshCollider(Collider& collider) {
         if (c.object) c.object->setCollisionShape(c.shape.get());
         if (!c.shape && !c.reportedBadShape) {
             c.reportedBadShape = true;
-            logLine(collider.type().name + " on \"" + o.name() + "\" has no shape" +
+            logLine(collider.type().name + " on \"" + safeQuote(o.name()) + "\" has no shape" +
                     (d.kind == ShapeKind::None ? " (a TerrainCollider needs a Terrain)" : ""));
         }
         // Bullet caches per-pair algorithms by shape: a new shape re-enters the world.

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 
@@ -42,7 +43,8 @@ void RigidBody::onCreate() {
     if (auto* world = engine().service<PhysicsWorld>()) {
         world->addBody(*this);
     } else {
-        logLine("RigidBody on \"" + object().name() + "\" does nothing: no physics world");
+        logLine("RigidBody on \"" + safeQuote(object().name()) +
+                "\" does nothing: no physics world");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft::gl {
 
@@ -31,7 +32,9 @@ GLuint compile(const char* name, GLenum kind, const char* source) {
     if (!ok) {
         char text[2048] = {};
         GetShaderInfoLog(shader, sizeof text, nullptr, text);
-        logLine(std::string("renderer: shader ") + name + " does not compile: " + text);
+        // The driver's log runs over many lines; the game's log keeps to one per message.
+        logLine(std::string("renderer: shader ") + name +
+                " does not compile: " + safeQuote(text, sizeof text));
         DeleteShader(shader);
         return 0;
     }
@@ -59,7 +62,8 @@ GLuint buildProgram(const char* name, const char* vertexSource, const char* frag
     if (!ok) {
         char text[2048] = {};
         GetProgramInfoLog(program, sizeof text, nullptr, text);
-        logLine(std::string("renderer: program ") + name + " does not link: " + text);
+        logLine(std::string("renderer: program ") + name +
+                " does not link: " + safeQuote(text, sizeof text));
         DeleteProgram(program);
         return 0;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_components.h"
@@ -131,8 +132,8 @@ const GpuMesh* MeshBatches::mesh(const MeshRenderer& renderer, bool coarse, std:
     if (data.indices.empty()) {
         if (!unknownMeshes_[renderer.mesh]) {
             unknownMeshes_[renderer.mesh] = true;
-            logLine("renderer: no mesh \"" + renderer.mesh + "\" (on " + renderer.object().name() +
-                    ")");
+            logLine("renderer: no mesh \"" + safeQuote(renderer.mesh) + "\" (on " +
+                    safeQuote(renderer.object().name()) + ")");
         }
         return nullptr;
     }

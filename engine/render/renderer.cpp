@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/terrain.h"
 #include "engine/gui/draw_list.h"
 #include "engine/render/blob_shadow_renderer.h"
@@ -252,7 +253,7 @@ StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
         rotation = camera->object().rotation();
     } else if (sceneWithoutCamera != engine.sceneName()) {
         sceneWithoutCamera = engine.sceneName();
-        logLine("renderer: scene " + engine.sceneName() + " has no active camera");
+        logLine("renderer: scene " + safeQuote(engine.sceneName()) + " has no active camera");
     }
     const Camera& cam = camera ? *camera : kDefaultCamera;
     float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));

@@ -7,6 +7,7 @@
 
 #include "engine/core/heightfield.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/terrain.h"
 
@@ -256,7 +257,7 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         int level = 0;
         while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
         build(field, level, 0, 0, -1);
-        logLine("renderer: terrain " + owner.get()->name() + " in chunks of up to " +
+        logLine("renderer: terrain " + safeQuote(owner.get()->name()) + " in chunks of up to " +
                 std::to_string(level + 1) + " levels");
         fields_.push_back(std::move(field));
         it = fields_.end() - 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/gui/picture_store.h"
 #include "engine/platform/picture_decoder.h"
 
@@ -102,7 +103,8 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
         std::optional<Picture> picture =
             decoder_ ? decoder_->decode(bytes.str(), error) : std::nullopt;
         if (!picture) {
-            logLine("renderer: cannot decode picture " + path.string() + ": " + error);
+            logLine("renderer: cannot decode picture " + safeQuote(path.string(), kLongQuoteBytes) +
+                    ": " + safeQuote(error, kLongQuoteBytes));
             return placeholder_;
         }
         bool opaque = true;
@@ -120,7 +122,8 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
     }
     if (!reportedMissing_[name]) {
         reportedMissing_[name] = true;
-        logLine("renderer: no picture " + base.string() + "; drawing a placeholder");
+        logLine("renderer: no picture " + safeQuote(base.string(), kLongQuoteBytes) +
+                "; drawing a placeholder");
     }
     return placeholder_;
 }

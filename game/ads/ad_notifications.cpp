@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
@@ -17,7 +18,7 @@ void AdsCallingScript::HandleAdLoaded(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleAdFailedToLoad(AdHandle, const AdEventData& args) {
-    logLine("HandleFailedToReceiveAd event received with message: " + args.message);
+    logLine("HandleFailedToReceiveAd event received with message: " + safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleAdOpened(AdHandle, const AdEventData&) {
@@ -37,7 +38,8 @@ void AdsCallingScript::HandleInterstitialLoaded(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleInterstitialFailedToLoad(AdHandle, const AdEventData& args) {
-    logLine("HandleInterstitialFailedToLoad event received with message: " + args.message);
+    logLine("HandleInterstitialFailedToLoad event received with message: " +
+            safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleInterstitialOpened(AdHandle, const AdEventData&) {
@@ -59,7 +61,7 @@ void AdsCallingScript::HandleRewardedAdLoaded(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleRewardedAdFailedToLoad(AdHandle, const AdEventData& args) {
-    logLine("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+    logLine("HandleRewardedAdFailedToLoad event received with message: " + safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleRewardedAdOpening(AdHandle, const AdEventData&) {
@@ -67,7 +69,7 @@ void AdsCallingScript::HandleRewardedAdOpening(AdHandle, const AdEventData&) {
 }
 
 void AdsCallingScript::HandleRewardedAdFailedToShow(AdHandle, const AdEventData& args) {
-    logLine("HandleRewardedAdFailedToShow event received with message: " + args.message);
+    logLine("HandleRewardedAdFailedToShow event received with message: " + safeQuote(args.message));
 }
 
 void AdsCallingScript::HandleUserEarnedReward(AdHandle, const AdEventData& args) {
@@ -90,7 +92,8 @@ void AdsCallingScript::HandleUserEarnedReward(AdHandle, const AdEventData& args)
     if (std::strtod(fixed, nullptr) == x && std::strlen(fixed) <= std::strlen(amount))
         std::snprintf(amount, sizeof amount, "%s", fixed);
     std::string text = amount;
-    logLine("HandleRewardedAdRewarded event received for " + text + " " + args.rewardType);
+    logLine("HandleRewardedAdRewarded event received for " + text + " " +
+            safeQuote(args.rewardType));
 }
 
 void AdsCallingScript::HandleRewardedAdClosed(AdHandle, const AdEventData&) {

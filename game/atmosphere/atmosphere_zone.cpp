@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/physics/collider.h"
 #include "engine/render/render_components.h"
 
@@ -40,10 +41,11 @@ Vec3 mix(Vec3 a, Vec3 b, float t) {
 
 void AtmosphereZone::onStart() {
     if (!object().getComponent<BoxCollider>())
-        logLine("AtmosphereZone on " + object().name() + " has no box collider: no zone");
+        logLine("AtmosphereZone on " + safeQuote(object().name()) +
+                " has no box collider: no zone");
     Environment* env = findEnvironment(engine());
     if (!env) {
-        logLine("AtmosphereZone on " + object().name() + " finds no Environment");
+        logLine("AtmosphereZone on " + safeQuote(object().name()) + " finds no Environment");
         return;
     }
     environment_ = env->object().handle();

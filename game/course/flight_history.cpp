@@ -11,6 +11,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
@@ -93,7 +94,7 @@ void FlightHistory::load() {
     }
     if (!problem.empty()) {
         auto why = keepDamagedCopy(path_);
-        logLine("History file " + path_ + " " + problem +
+        logLine("History file " + safeQuote(path_, kLongQuoteBytes) + " " + problem +
                 (why ? " and could not be kept aside (" + *why + ")" : "; it is kept aside") +
                 "; the history starts empty");
         return;
@@ -105,9 +106,10 @@ bool FlightHistory::save() const {
     if (path_.empty()) return true;
     Json runs = Json::array();
     for (const RunRecord& r : runs_) runs.push_back(toJson(r));
-    std::string text = Json{{"runs", std::move(runs)}}.dump(1) + "\n";
+    std::string text = jsonText(Json{{"runs", std::move(runs)}}, 1) + "\n";
     if (writeFileAtomically(path_, text)) return true;
-    logLine("History file " + path_ + " could not be written (" + std::strerror(errno) + ")");
+    logLine("History file " + safeQuote(path_, kLongQuoteBytes) + " could not be written (" +
+            std::strerror(errno) + ")");
     return false;
 }
 

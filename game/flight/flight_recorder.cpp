@@ -3,6 +3,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "game/course/flight_history.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
@@ -91,7 +92,7 @@ void FlightRecorder::finish() {
     if (path_.empty() || score <= ghostScore(file)) return;
     path_.score = score;
     if (!writeFileAtomically(file, path_.encode()))
-        logLine("Ghost file " + file + " could not be written");
+        logLine("Ghost file " + safeQuote(file, kLongQuoteBytes) + " could not be written");
 }
 
 }  // namespace updraft

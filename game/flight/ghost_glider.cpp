@@ -3,6 +3,7 @@
 #include "engine/core/atomic_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "game/course/option_keys.h"
 #include "game/course/settings_keys.h"
@@ -25,7 +26,7 @@ void GhostGlider::onStart() {
         // No file is the usual case before a first best run: no ghost, nothing to say.
         if (readWholeFile(file, bytes) && !GhostPath::decode(bytes, path_, problem)) {
             auto why = keepDamagedCopy(file);
-            logLine("Ghost file " + file + " " + problem +
+            logLine("Ghost file " + safeQuote(file, kLongQuoteBytes) + " " + problem +
                     (why ? " and could not be kept aside (" + *why + ")" : "; it is kept aside") +
                     "; no ghost flies");
         }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/gui/gui_components.h"
 #include "engine/gui/picture_store.h"
@@ -139,7 +140,7 @@ std::string HomeAds::FetchAds() {
     }
     std::string url = url_ + img_android + myAds[n].id + ".jpg";
     logLine("Ad Loaded1000000 ::");
-    logLine(url);
+    logLine(safeQuote(url, kLongQuoteBytes));  // the address comes from the command line
     isChecking = true;
     // No picture is ready, so the element's old one can go with the other unused assets.
     if (!isAdsLoad)
@@ -189,7 +190,7 @@ Task HomeAds::GetImg(std::string url, int AdNum) {
     if (!picture) {
         isAdsLoad = false;
         isChecking = false;
-        logLine("Fectch img not loadded... ++ " + error);
+        logLine("Fectch img not loadded... ++ " + safeQuote(error, kLongQuoteBytes));
         setStatus(kPictureFailed);
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "game/screens/history_page.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/quoted_text.h"
 #include "engine/gui/gui.h"
 #include "game/course/settings_keys.h"
 #include "game/screens/number_text.h"
@@ -67,7 +68,9 @@ void HistoryPage::drawPage(Gui& gui) {
             gui.drawTexture(r, row);
             gui.label({r.x + 30, r.y, r.w - 60, r.h},
                       std::to_string(i + 1) + ".   " + entryLine(runs[i]), entryText);
-            gui.label({r.x + 30, r.y, r.w - 60, r.h}, runs[i].date.substr(0, 10), dateText);
+            // The day alone; a stored date is any text, so it is cut between characters.
+            gui.label({r.x + 30, r.y, r.w - 60, r.h}, std::string(utf8Prefix(runs[i].date, 10)),
+                      dateText);
         }
     };
     entries(215, "BEST SCORES", best);

@@ -1,7 +1,8 @@
 // Fuzzes the scene loader, templates included, through real files and the game's own component
 // types. An input is a scene file, optionally followed by template files, each introduced by a
 // line "@@template NAME". Checked for every input: a scene that does not load logs exactly one
-// line and leaves the previous scene standing; one that loads runs two frames and unloads.
+// line, of printable UTF-8, and leaves the previous scene standing; one that loads runs two
+// frames, dumps JSON that reads back and unloads.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,12 +12,16 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/dump.h"
 #include "app/game_session.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/recording_audio.h"
 #include "engine/platform/headless/recording_device.h"
 #include "fuzz_check.h"
+#include "tests/engine/core/log_line_check.h"
 
 namespace fs = std::filesystem;
 using namespace updraft;
@@ -85,13 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(engine.loadScene("Base"), "the base scene loads");
     logTakeRecent();
     if (!engine.loadScene("FuzzInput")) {
-        size_t lines = logTakeRecent().size();
-        fuzzCheck(lines == 1, "a scene that does not load logs exactly one line");
+        std::vector<std::string> log = logTakeRecent();
+        fuzzCheck(log.size() == 1, "a scene that does not load logs exactly one line");
+        fuzzCheck(test::isPrintableLine(log[0]), "the line is printable UTF-8");
         fuzzCheck(engine.sceneName() == "Base", "the previous scene is still the current one");
         fuzzCheck(engine.findByName("base-marker") != nullptr, "the previous scene's objects stay");
         return 0;
     }
     for (int i = 0; i < 2; ++i) engine.frame(FrameInput{}, 1.0f / 60.0f);
+    fuzzCheck(!Json::parse(jsonText(dumpState(engine)), nullptr, false).is_discarded(),
+              "the dump reads back as JSON");
     fuzzCheck(engine.loadScene("Base"), "the base scene loads after the input's");
     logTakeRecent();
     return 0;

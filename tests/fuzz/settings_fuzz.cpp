@@ -1,6 +1,7 @@
 // Fuzzes the stored-settings loader through a real file. Checked for every input: a damaged
-// file gives exactly one log line, is kept aside byte for byte and leaves the store empty; a
-// file that loads survives a save and a load exactly (every key, type and bit).
+// file gives exactly one log line, of printable UTF-8, is kept aside byte for byte and leaves
+// the store empty; a file that loads survives a save and a load exactly (every key, type and
+// bit).
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,10 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "fuzz_check.h"
+#include "tests/engine/core/log_line_check.h"
 
 namespace fs = std::filesystem;
 using namespace updraft;
@@ -62,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(loaded / "settings.json", std::ios::binary) << input;
     logTakeRecent();
     Settings first(loaded.string());
-    size_t lines = logTakeRecent().size();
-    if (lines != 0) {
-        fuzzCheck(lines == 1, "a damaged file logs exactly one line");
+    std::vector<std::string> log = logTakeRecent();
+    if (!log.empty()) {
+        fuzzCheck(log.size() == 1, "a damaged file logs exactly one line");
+        fuzzCheck(test::isPrintableLine(log[0]), "the line is printable UTF-8");
         fuzzCheck(first.values().empty(), "a damaged file leaves the store empty");
         fuzzCheck(readAll(loaded / "settings.json.damaged") == input,
                   "a damaged file is kept aside byte for byte");

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/gui/picture_store.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
@@ -20,7 +21,8 @@ DesktopDevice::DesktopDevice(Engine& engine, DesktopWindow& window, Renderer* re
 void DesktopDevice::openUrl(const std::string& url) {
     // SDL hands the link to the desktop's opener (xdg-open and the like) without a shell.
     if (SDL_OpenURL(url.c_str()) != 0)
-        logLine("device: cannot open " + url + ": " + SDL_GetError());
+        logLine("device: cannot open " + safeQuote(url, kLongQuoteBytes) + ": " +
+                safeQuote(SDL_GetError(), kLongQuoteBytes));
 }
 
 bool DesktopDevice::quitRequested() const {

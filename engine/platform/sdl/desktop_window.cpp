@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/platform/simulated/virtual_phone.h"
 #include "engine/render/gl_api.h"
 
@@ -81,8 +82,8 @@ struct DesktopWindow::Impl {
             if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
             accelerometer = SDL_SensorOpen(i);
             if (accelerometer) {
-                logLine(std::string("window: using the accelerometer ") +
-                        SDL_SensorGetName(accelerometer));
+                const char* name = SDL_SensorGetName(accelerometer);
+                logLine("window: using the accelerometer " + safeQuote(name ? name : "?"));
                 return;
             }
         }
@@ -136,19 +137,19 @@ bool DesktopWindow::open(const WindowSettings& settings) {
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logLine(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        logLine("window: cannot start SDL video: " + safeQuote(SDL_GetError(), kLongQuoteBytes));
         return false;
     }
     w.sdlStarted = true;
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-        logLine("window: the display cannot be reached (SDL fell back to its " + driver +
+        logLine("window: the display cannot be reached (SDL fell back to its " + safeQuote(driver) +
                 " driver); --headless --script FILE runs the game without one");
         return false;
     }
     // Pads and sensors are extras: the game runs without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        logLine(std::string("window: no gamepad support: ") + SDL_GetError());
+        logLine("window: no gamepad support: " + safeQuote(SDL_GetError(), kLongQuoteBytes));
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) w.openAccelerometer();
 
     bool es = true;
@@ -156,8 +157,9 @@ bool DesktopWindow::open(const WindowSettings& settings) {
         std::string esError = SDL_GetError();
         es = false;
         if (!w.createWindowAndContext(false)) {
-            logLine("window: no OpenGL ES 3.0 context (" + esError +
-                    ") and no OpenGL 3.3 context (" + SDL_GetError() + ")");
+            logLine("window: no OpenGL ES 3.0 context (" + safeQuote(esError, kLongQuoteBytes) +
+                    ") and no OpenGL 3.3 context (" + safeQuote(SDL_GetError(), kLongQuoteBytes) +
+                    ")");
             return false;
         }
     }
@@ -175,7 +177,7 @@ bool DesktopWindow::open(const WindowSettings& settings) {
     keepScreenAwake();
 
     if (TTF_Init() != 0) {
-        logLine(std::string("window: cannot start SDL_ttf: ") + TTF_GetError());
+        logLine("window: cannot start SDL_ttf: " + safeQuote(TTF_GetError(), kLongQuoteBytes));
         return false;
     }
     w.ttfStarted = true;
@@ -183,8 +185,8 @@ bool DesktopWindow::open(const WindowSettings& settings) {
     w.imageStarted = true;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w.window, &dw, &dh);
-    logLine("window: " + std::to_string(dw) + "x" + std::to_string(dh) + ", " + w.description +
-            ", video driver " + SDL_GetCurrentVideoDriver());
+    logLine("window: " + std::to_string(dw) + "x" + std::to_string(dh) + ", " +
+            safeQuote(w.description, kLongQuoteBytes) + ", video driver " + safeQuote(driver));
     return true;
 }
 
@@ -312,7 +314,9 @@ bool DesktopWindow::saveScreenshot(const std::string& path) const {
         flipped.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) logLine("window: cannot write " + path + ": " + IMG_GetError());
+    if (!ok)
+        logLine("window: cannot write " + safeQuote(path, kLongQuoteBytes) + ": " +
+                safeQuote(IMG_GetError(), kLongQuoteBytes));
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
@@ -68,7 +69,9 @@ struct SdlAudioOutput::Impl {
             Clip c;
             std::string path = (std::filesystem::path(dir) / name).string();
             c.chunk = Mix_LoadWAV(path.c_str());
-            if (!c.chunk) logLine("audio: cannot load " + path + ": " + Mix_GetError());
+            if (!c.chunk)
+                logLine("audio: cannot load " + safeQuote(path, kLongQuoteBytes) + ": " +
+                        safeQuote(Mix_GetError(), kLongQuoteBytes));
             it = clips.emplace(name, c).first;
         }
         it->second.lastUsed = engine.frameCount();

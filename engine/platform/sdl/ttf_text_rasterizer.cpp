@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include "engine/core/quoted_text.h"
 
 #include "engine/core/log.h"
 
@@ -31,7 +32,9 @@ struct TtfTextRasterizer::Impl {
         auto key = std::pair{file, pixelSize};
         if (auto it = fonts.find(key); it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-        if (!font) logLine("renderer: cannot open font " + file + ": " + TTF_GetError());
+        if (!font)
+            logLine("renderer: cannot open font " + safeQuote(file, kLongQuoteBytes) + ": " +
+                    safeQuote(TTF_GetError(), kLongQuoteBytes));
         fonts[key] = font;
         return font;
     }
@@ -61,9 +64,10 @@ const std::string& TtfTextRasterizer::face(const std::string& family, bool bold)
         }
     }
     if (found.empty()) {
-        logLine("renderer: no font file for " + name + " (install fonts-dejavu-core)");
+        logLine("renderer: no font file for " + safeQuote(name) + " (install fonts-dejavu-core)");
     } else if (found.find(name + ".ttf") == std::string::npos) {
-        logLine("renderer: no font " + name + "; using " + found);
+        logLine("renderer: no font " + safeQuote(name) + "; using " +
+                safeQuote(found, kLongQuoteBytes));
     }
     return impl_->files.emplace(name, found).first->second;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/quoted_text.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/platform/web/stb_picture_decoder.h"
@@ -54,15 +55,23 @@ struct AtlasTextRasterizer::Impl {
         std::string error;
         std::optional<Picture> picture = StbPictureDecoder().decode(bytes.str(), error);
         if (picture) atlas = std::move(*picture);
-        if (!file || json.is_discarded() || !json.contains("faces") || !picture) {
-            logLine("renderer: no glyph atlas in " + dir + " " + error);
+        if (!file || json.is_discarded() || !json.contains("faces") || !json["faces"].is_object() ||
+            !picture) {
+            logLine("renderer: no glyph atlas in " + safeQuote(dir, kLongQuoteBytes) + " " +
+                    safeQuote(error, kLongQuoteBytes));
             return false;
         }
-        size = json.value("size", 1.0f);
+        // Read value by value: a wrong-typed one must not throw out of the renderer.
+        auto number = [](const Json& j, const char* key, float fallback) {
+            auto it = j.find(key);
+            return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+        };
+        size = number(json, "size", 1.0f);
         for (auto& [name, f] : json["faces"].items()) {
+            if (!f.is_object()) continue;
             Face& face = faces[name];
-            face.ascent = f.value("ascent", 0.0f);
-            face.descent = f.value("descent", 0.0f);
+            face.ascent = number(f, "ascent", 0.0f);
+            face.descent = number(f, "descent", 0.0f);
             for (auto& entry : f["glyphs"].items()) {
                 const Json& g = entry.value();
                 if (!g.is_array() || g.size() != 7) continue;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/platform/simulated/virtual_phone.h"
 #include "engine/platform/web/device_motion.h"
 #include "engine/render/gl_api.h"
@@ -178,7 +179,7 @@ bool WebCanvas::open() {
     emscripten_set_visibilitychange_callback(&w, EM_TRUE, Impl::onVisibility);
     w.resize();
     logLine("canvas: " + std::to_string(w.width) + "x" + std::to_string(w.height) + ", " +
-            w.description);
+            safeQuote(w.description, kLongQuoteBytes));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/gui/picture_store.h"
 #include "engine/platform/web/openable_link.h"
 #include "engine/render/renderer.h"
@@ -14,7 +15,7 @@ namespace updraft {
 
 void WebDevice::openUrl(const std::string& url) {
     if (!isOpenableLink(url)) {
-        logLine("device: refusing to open " + url);
+        logLine("device: refusing to open " + safeQuote(url, kLongQuoteBytes));
         return;
     }
     // A new tab keeps the game's page; without an opener the store page cannot reach back.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "tests/engine/core/log_line_check.h"
 
 using namespace updraft;
 namespace fs = std::filesystem;
@@ -178,6 +179,54 @@ TEST(Settings, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
         ASSERT_TRUE(s.save());
         EXPECT_EQ(Settings(dir.path.string()).getInt("mode"), 1);
     }
+}
+
+// Once, the line quoted a damaged file's raw bytes, and the dump that carried it threw.
+TEST(Settings, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
+    std::vector<Damage> cases = {
+        {"a byte no character starts with", "\x98" + test::randomBytes(1, 36)},
+        {"invalid UTF-8 in a key", "{\"ints\": {\"mo\x98\xff-de\": 1}, \"floats\": {}}"},
+        {"invalid UTF-8 in a value", "{\"ints\": {\"mode\": \"\xc0\xaf\"}, \"floats\": {}}"},
+        {"a raw control byte in a key", "{\"ints\": {\"a\x1b[2J\": 1}, \"floats\": {}}"},
+        // Valid JSON whose key, quoted in the reason, holds escaped control characters.
+        {"a wrong-typed value under a key of control characters",
+         R"({"ints": {"\u001b[2J\n\u0085": "two"}, "floats": {}})"},
+        {"a wrong-typed value under a long key",
+         R"({"ints": {")" + std::string(1000, 'k') + R"(": "two"}, "floats": {}})"},
+    };
+    for (unsigned seed = 2; seed < 10; ++seed)
+        cases.push_back({"37 random bytes", test::randomBytes(seed, 37)});
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        std::ofstream(dir.file(), std::ios::binary) << d.contents;
+        logTakeRecent();
+        logSetQuiet(true);
+        Settings s(dir.path.string());
+        logSetQuiet(false);
+        std::vector<std::string> log = logTakeRecent();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(test::isPrintableLine(log[0])) << log[0];
+        EXPECT_LT(log[0].size(), 600u) << log[0];
+        EXPECT_NE(log[0].find("starts from default settings"), std::string::npos) << log[0];
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_EQ(readAll(dir.path / "settings.json.damaged"), d.contents);
+    }
+}
+
+// Keys come from scripts and the game alike; whatever their bytes, the file is written and
+// reads back.
+TEST(Settings, AKeyOfInvalidUtf8IsStillSaved) {
+    TempDir dir;
+    Settings s(dir.path.string());
+    s.setInt("mode", 2);
+    s.setInt("bad\x98key", 1);
+    ASSERT_TRUE(s.save());
+    logTakeRecent();
+    Settings again(dir.path.string());
+    EXPECT_TRUE(logTakeRecent().empty());
+    EXPECT_EQ(again.getInt("mode"), 2);
+    EXPECT_EQ(again.getInt("bad\xef\xbf\xbdkey"), 1);  // the byte became U+FFFD
 }
 
 TEST(Settings, AnUnreadableFileIsKeptAsideToo) {

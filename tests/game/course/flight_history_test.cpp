@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "tests/engine/core/log_line_check.h"
 
 using namespace updraft;
 namespace fs = std::filesystem;
@@ -126,6 +127,45 @@ TEST_F(FlightHistoryFile, ADamagedFileIsKeptAsideAndTheHistoryStartsEmpty) {
         ASSERT_TRUE(h.append(run(2, 1, 100)));
         EXPECT_EQ(FlightHistory(dir()).runs().size(), 1u);
     }
+}
+
+// Once, the line quoted a damaged file's raw bytes, and the dump that carried it threw.
+TEST_F(FlightHistoryFile, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
+    auto withDate = [](const std::string& date) {
+        return "{\"runs\": [{\"date\": \"" + date +
+               "\", \"mode\": 1, \"level\": 1, \"Ring_In\": 0, \"windF\": 0,"
+               " \"outcome\": \"round over\", \"score\": 1, \"time\": 1, \"coins\": 0}]}";
+    };
+    std::vector<std::string> damaged = {
+        "\x98" + test::randomBytes(1, 36),
+        withDate("2026-12-23\x98"),          // invalid UTF-8 inside a string
+        withDate("2026-12-23\xed\xa0\x80"),  // a surrogate
+        withDate("2026\x01\x1b[2J"),         // raw control bytes inside a string
+    };
+    for (unsigned seed = 2; seed < 10; ++seed) damaged.push_back(test::randomBytes(seed, 37));
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(file(), std::ios::binary) << bytes;
+        FlightHistory h(dir());
+        EXPECT_TRUE(h.runs().empty());
+        std::vector<std::string> log = logTakeRecent();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(test::isPrintableLine(log[0])) << log[0];
+        EXPECT_NE(log[0].find("the history starts empty"), std::string::npos) << log[0];
+    }
+}
+
+// A date is any text the file held; whatever its bytes, the history is written and reads back.
+TEST_F(FlightHistoryFile, ARecordOfInvalidUtf8IsStillSaved) {
+    RunRecord r = run(1, 1, 10);
+    r.date = "2026-12-23\x98";
+    ASSERT_TRUE(FlightHistory(dir()).append(r));
+    FlightHistory h(dir());
+    EXPECT_TRUE(logTakeRecent().empty());
+    ASSERT_EQ(h.runs().size(), 1u);
+    EXPECT_EQ(h.runs()[0].date, "2026-12-23\xef\xbf\xbd");
 }
 
 TEST_F(FlightHistoryFile, AnUnwritableFolderLogsOnceAndKeepsTheRecordInMemory) {

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/dump.h"
 #include "app/game_session.h"
 #include "engine/core/atomic_file.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "game/flight/ghost_path.h"
+#include "tests/engine/core/log_line_check.h"
 
 using namespace updraft;
 namespace fs = std::filesystem;
@@ -69,6 +72,33 @@ TEST_F(GhostInLevel, ADamagedFileGivesNoGhostOneLogLineAndIsKeptAside) {
               1);
     EXPECT_TRUE(fs::exists(ghostPath() + ".damaged"));
     EXPECT_FALSE(fs::exists(ghostPath()));
+}
+
+TEST_F(GhostInLevel, AFileOfAnyBytesGivesOnePrintableLineAndADumpThatReadsBack) {
+    std::vector<std::string> damaged = {"UPGHOST1" + test::randomBytes(1, 64),
+                                        "UPGHOST1\x98\xff\x01\n"};
+    for (unsigned seed = 2; seed < 6; ++seed) damaged.push_back(test::randomBytes(seed, 37));
+    fs::create_directories(dataDir_);
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        std::ofstream(ghostPath(), std::ios::binary) << bytes;
+        const GhostGlider* ghost = startLevel();
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_FALSE(ghost->flying());
+        Json dump = Json::parse(jsonText(dumpState(session_->engine())));
+        std::vector<std::string> lines;
+        for (const Json& line : dump["log"])
+            if (line.get<std::string>().find("Ghost file") != std::string::npos)
+                lines.push_back(line);
+        ASSERT_EQ(lines.size(), 1u) << dump["log"].dump();
+        EXPECT_TRUE(test::isPrintableLine(lines[0])) << lines[0];
+        EXPECT_NE(lines[0].find("no ghost flies"), std::string::npos) << lines[0];
+        EXPECT_FALSE(dump.contains("ghost"));
+        std::string kept;
+        EXPECT_TRUE(readWholeFile(ghostPath() + ".damaged", kept));
+        EXPECT_EQ(kept, bytes);
+        fs::remove(ghostPath() + ".damaged");
+    }
 }
 
 TEST_F(GhostInLevel, NoFileIsTheUsualStateBeforeABestRunAndSaysNothing) {
