@@ -11,10 +11,13 @@
 #include "game/flight/vario_tone.h"
 #include "game/promo/home_ads.h"
 #include "game/screens/fps_readout.h"
+#include "game/screens/game_over_reason.h"
+#include "game/screens/guide_arrow.h"
 #include "game/screens/history_page.h"
 #include "game/screens/loading_animation.h"
 #include "game/screens/menu.h"
 #include "game/screens/options_page.h"
+#include "game/screens/pressure_warning.h"
 
 namespace updraft {
 
@@ -34,6 +37,9 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<OptionsPage>("OptionsPage");
     registry.add<HistoryPage>("HistoryPage");
     registry.add<FpsReadout>("FpsReadout");
+    registry.add<GuideArrow>("GuideArrow");
+    registry.add<PressureWarning>("PressureWarning");
+    registry.add<GameOverReason>("GameOverReason");
 }
 
 }  // namespace updraft

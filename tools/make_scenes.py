@@ -256,7 +256,22 @@ def run_records():
             obj("ghost glider", components=[{"type": "GhostGlider"}], children=parts),
             obj("vario", components=[{"type": "AudioSource", "loop": False},
                                      {"type": "VarioTone"}]),
+            flight_guide(),
             fps_readout()]
+
+
+def flight_guide():
+    """What the HUD adds while flying and at a game over: the guide arrow, the pressure
+    warning and the reason line; after the course manager, so drawn over its screens."""
+    def label(name, size, color):
+        return {"name": name, "font": "DejaVuSans", "fontSize": size, "bold": True,
+                "color": color, "align": "MiddleCenter"}
+    return obj("flight guide", components=[
+        {"type": "GuideArrow", "distanceText": label("guideDistance", 22, [1, 0.92, 0.5, 1])},
+        {"type": "PressureWarning"},
+        {"type": "GameOverReason", "plate": "guide_reason_plate.png",
+         "reasonText": label("guideReason", 26, [1, 0.83, 0.3, 1])},
+    ])
 
 
 def fps_readout():
