@@ -3,6 +3,7 @@
 #include "game/ads/ads_calling_script.h"
 #include "game/atmosphere/atmosphere_zone.h"
 #include "game/course/ring.h"
+#include "game/flight/camera_opening.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_recorder.h"
 #include "game/flight/flight_script.h"
@@ -26,6 +27,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<FlightScript>("FlightScript");
     registry.add<Collider1>("Collider1");
     registry.add<SmoothFollow>("SmoothFollow");
+    registry.add<CameraOpening>("CameraOpening");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<AtmosphereZone>("AtmosphereZone");

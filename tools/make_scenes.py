@@ -209,6 +209,8 @@ def camera():
         {"type": "Camera", "fieldOfView": 60, "nearPlane": 0.3, "farPlane": 2500},
         {"type": "SmoothFollow", "distance": 3.5, "height": 1.7, "heightDamping": 2,
          "rotationDamping": 3},
+        # Behind the glider from the first frame, wherever the stage launches it.
+        {"type": "CameraOpening"},
     ])
 
 
