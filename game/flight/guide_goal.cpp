@@ -16,24 +16,30 @@ namespace {
 // The HUD's panels end at canvas y 86: a thing drawn above that line is hidden behind them.
 constexpr float kHudBottom = 90;
 
-// The nearest coin left of the stage's group, preferring those ahead of the glider.
+// The stage's next coin along its trail: the first one left, in the trail's order, that is not
+// behind the glider nor higher above it than a glide can climb; the nearest one within reach
+// once all those lie behind; the nearest of all when none is in reach.
 SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level) {
     SceneObject* group = engine.findByTag("coins" + std::to_string(level));
     if (!group) return nullptr;
     Vec3 pos = glider.position();
-    Vec3 heading = glider.forward();
-    heading.y = 0;
-    SceneObject* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
+    Vec3 forward = glider.forward();
+    Vec3 heading{forward.x, 0, forward.z};
+    SceneObject* nearest[2] = {nullptr, nullptr};  // within reach, and of all
+    float nearestDistance[2] = {std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::max()};
     for (SceneObject* coin : group->children()) {
         if (coin->isDestroying() || !coin->activeInHierarchy()) continue;
         Vec3 to = coin->position() - pos;
+        Vec3 flat{to.x, 0, to.z};
+        // The glider climbs about one unit in ten at best, and only for a while.
+        bool reachable = to.y < 2 + 0.08f * length(flat);
+        if (reachable && dot(flat, heading) >= 4) return coin;
         float d = length(to);
-        // A coin behind costs a turn: count it as much farther away.
-        float score = dot(Vec3{to.x, 0, to.z}, heading) > 0 ? d : d * 3 + 150;
-        if (score < bestScore) bestScore = score, best = coin;
+        for (int i = reachable ? 0 : 1; i < 2; ++i)
+            if (d < nearestDistance[i]) nearestDistance[i] = d, nearest[i] = coin;
     }
-    return best;
+    return nearest[0] ? nearest[0] : nearest[1];
 }
 
 }  // namespace
