@@ -4,6 +4,7 @@
 #include "game/atmosphere/atmosphere_zone.h"
 #include "game/course/ring.h"
 #include "game/flight/camera_opening.h"
+#include "game/flight/coin_spin.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_recorder.h"
 #include "game/flight/flight_script.h"
@@ -28,6 +29,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<Collider1>("Collider1");
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<CameraOpening>("CameraOpening");
+    registry.add<CoinSpin>("CoinSpin");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<AtmosphereZone>("AtmosphereZone");

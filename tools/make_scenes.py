@@ -173,11 +173,16 @@ def landing_pad(name, tag="target"):
     return obj(name, tag=tag, children=children)
 
 
+COIN_GOLD = (1.0, 0.76, 0.16)
+
+
 def coin(name, position, yaw=0.0):
-    # Face on to a glider flying along `yaw`.
-    return obj(name, position, euler=(90, yaw, 0), scale=(1.6, 0.25, 1.6),
-               components=[mesh("cylinder", (1.0, 0.82, 0.1)),
-                           {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}])
+    """A coin's trigger zone, with its look as a child that turns slowly (from face on to a
+    glider flying along `yaw`)."""
+    return obj(name, position, components=[
+        {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}], children=[
+        obj("coin look", euler=(90, yaw, 0), scale=(1.6, 0.22, 1.6),
+            components=[mesh("coin", COIN_GOLD), {"type": "CoinSpin"}])])
 
 
 def tree(name, x, y, z, rnd):

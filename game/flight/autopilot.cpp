@@ -102,15 +102,32 @@ bool Autopilot::guideGoal(Engine& engine, const SceneObject& glider, Goal& goal)
         seenRing_ = {};
     }
     if (seenRing_ != ring->handle()) {
-        // Its facing is known once it has been on screen.
+        // Its facing is known once it has been on screen: its middle, or its lower rim while
+        // the middle is still behind the HUD.
         const FrameInput& in = engine.input();
-        std::optional<CanvasPoint> p =
-            projectToCanvas(engine, ring->position(), in.screenWidth, in.screenHeight);
-        if (!p || !visibleOnCanvas(*p)) return true;
+        bool seen = false;
+        for (Vec3 point : {ring->position(), ring->position() - Vec3::up() * 6.0f}) {
+            std::optional<CanvasPoint> p =
+                projectToCanvas(engine, point, in.screenWidth, in.screenHeight);
+            seen = seen || (p && visibleOnCanvas(*p));
+        }
+        if (!seen) {
+            // Close by and still not in sight: the glider is beside it, where flying at it
+            // meets the rim edge on. Draw off to come back at it in view.
+            Vec3 out = glider.position() - ring->position();
+            out.y = 0;
+            if (length(out) < 20 && length(out) > 0.1f)
+                goal.point = ring->position() + normalize(out) * 45.0f;
+            return true;
+        }
         Vec3 axis = ring->forward();
-        if (dot(axis, ring->position() - glider.position()) < 0) axis = -axis;
+        Vec3 to = ring->position() - glider.position();
+        if (dot(axis, to) < 0) axis = -axis;
         lastRingAxis_ = axis;
         seenRing_ = ring->handle();
+        // Seen too late or too far aside to line up: go round and come back along its axis.
+        Vec3 lateral = to - axis * dot(to, axis);
+        if (length(lateral) > 0.8f * dot(to, axis)) recovering_ = true;
     }
     goal.passAxis = lastRingAxis_;
     return true;
