@@ -6,6 +6,7 @@
 #include "game/flight/camera_opening.h"
 #include "game/flight/coin_spin.h"
 #include "game/flight/collider1.h"
+#include "game/flight/crash_puff.h"
 #include "game/flight/flight_recorder.h"
 #include "game/flight/flight_script.h"
 #include "game/flight/ghost_glider.h"
@@ -30,6 +31,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<CameraOpening>("CameraOpening");
     registry.add<CoinSpin>("CoinSpin");
+    registry.add<CrashPuff>("CrashPuff");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");
     registry.add<AtmosphereZone>("AtmosphereZone");

@@ -8,6 +8,7 @@
 #include "game/course/option_keys.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
+#include "game/flight/flight_script.h"
 #include "game/flight/guide_goal.h"
 #include "game/screens/number_text.h"
 
@@ -39,6 +40,10 @@ void GuideArrow::describe(TypeBuilder<GuideArrow>& t) {
 void GuideArrow::onGui(Gui& gui) {
     Engine& e = engine();
     if (!gui.isRepaint() || e.settings().getInt(keys::kOptGuideOff) == 1 || !inPlay(e)) return;
+    // A broken glider has nowhere left to go.
+    if (SceneObject* glider = e.findByTag("glider"))
+        if (const FlightScript* f = glider->getComponent<FlightScript>(); f && f->gliderBroken)
+            return;
     std::optional<GuideGoal> goal = nextGuideGoal(e);
     if (!goal) return;
     std::optional<CanvasPoint> p =
