@@ -112,6 +112,7 @@ int runDesktop(const CommandLine& cl) {
     // The autopilot's tilt stands in for the player's with --autopilot, or when the script
     // left it on.
     Autopilot autopilot;
+    autopilot.setPlayerLike(runner.autopilotPlayerLike());
     const bool autopilotOn = runner.autopilot();
     auto steer = [&](FrameInput& input) {
         if (autopilotOn) input.accelerometer = autopilot.tilt(engine);

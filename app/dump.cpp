@@ -18,6 +18,7 @@
 #include "game/flight/flight_script.h"
 #include "game/flight/ghost_glider.h"
 #include "game/promo/home_ads.h"
+#include "game/screens/guide_arrow.h"
 #include "game/scene_names.h"
 
 namespace updraft {
@@ -57,9 +58,11 @@ Json objectEntry(const SceneObject& o) {
             {"components", std::move(components)}};
 }
 
-// The last repaint's draw list, in canvas units and drawing order; empty without a GUI.
-Json guiEntries(const Engine& engine) {
+// The last repaint's draw list, in canvas units and drawing order; empty without a GUI. What
+// the flight guide adds over the screens goes to `guide` instead.
+Json guiEntries(const Engine& engine, Json& guide) {
     Json items = Json::array();
+    guide = Json::array();
     const GuiSystem* gui = engine.service<GuiSystem>();
     if (!gui) return items;
     for (const DrawItem& d : gui->lastDrawList().items) {
@@ -71,7 +74,7 @@ Json guiEntries(const Engine& engine) {
                      {"name", d.name},
                      {"text", d.text}};
         if (d.retained) item["retained"] = true;
-        items.push_back(std::move(item));
+        (d.name.starts_with(kGuideDrawPrefix) ? guide : items).push_back(std::move(item));
     }
     return items;
 }
@@ -240,13 +243,15 @@ Json dumpState(Engine& engine) {
     }
     Json counters = Json::object();
     for (const CounterRef& c : runCounterTable()) counters[std::string(c.name)] = c.get();
+    Json guide;
+    Json gui = guiEntries(engine, guide);
     Json objects = Json::array();
     for (const auto& o : engine.objects())
         if (!o->isDestroying() && lookedUp(*o)) objects.push_back(objectEntry(*o));
     Json out = {{"scene", engine.sceneName()},     {"frame", engine.frameCount()},
                 {"time", engine.time()},           {"timeScale", engine.timeScale()},
                 {"settings", std::move(settings)}, {"counters", std::move(counters)},
-                {"log", logTakeRecent()},          {"gui", guiEntries(engine)},
+                {"log", logTakeRecent()},          {"gui", std::move(gui)},
                 {"objects", std::move(objects)}};
     // Only what exists in the scene.
     if (Json g = gliderEntry(engine); !g.is_null()) out["glider"] = std::move(g);
@@ -255,6 +260,7 @@ Json dumpState(Engine& engine) {
     if (auto* ads = engine.service<SimulatedAdScreen>()) out["ads"] = adsEntry(*ads);
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
+    if (!guide.empty()) out["guide"] = std::move(guide);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

@@ -209,10 +209,11 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
     }
     if (verb == "autopilot") {
         std::string mode;
-        if (!(in >> mode) || (mode != "on" && mode != "off"))
-            return error = "autopilot needs on or off", false;
+        if (!(in >> mode) || (mode != "on" && mode != "off" && mode != "player"))
+            return error = "autopilot needs on, player or off", false;
         if (!noExtra()) return false;
-        autopilotOn_ = mode == "on";
+        autopilotOn_ = mode != "off";
+        autopilot_.setPlayerLike(mode == "player");
         if (!autopilotOn_) device_.setTilt({});
         return true;
     }

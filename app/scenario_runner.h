@@ -1,7 +1,7 @@
 #pragma once
 // The headless scenario runner: one command a line, `#` starts a comment.
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
-//   frames N | seconds S | click X Y | back | autopilot on|off | dump
+//   frames N | seconds S | click X Y | back | autopilot on|player|off | dump
 //   ad-fill all|none|after:SECONDS|fail:MESSAGE | video-ads ready|none
 //   downloads: frames until no download is in flight (they run in real time)
 // Frames run at a fixed 60 a second. A failing command prints one line on stderr (a scene
@@ -41,6 +41,8 @@ public:
     void setAutopilot(bool on) { autopilotOn_ = on; }
     // Whether the autopilot steers now (after `autopilot on|off` in the script).
     bool autopilot() const { return autopilotOn_; }
+    // Whether it flies player-like (`autopilot player`).
+    bool autopilotPlayerLike() const { return autopilot_.playerLike(); }
     // Frames run so far by `frames` and `seconds`, and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }

@@ -94,22 +94,49 @@ def glider():
                                             {"type": "Animator", "clip": "hang"}],
                 children=[obj("helmet", (0, 1.3, 0), scale=(1.25, 0.95, 1.25),
                               components=[mesh("sphere", HELMET_YELLOW)])])
-    piece = lambda name, pos, euler, scale, kind, color: obj(
-        name, pos, euler=euler, scale=scale,
-        components=[mesh(kind, color),
-                    {"type": "RigidBody", "mass": 0.5, "drag": 0.4, "angularDrag": 0.5},
-                    box_collider()])
-    wreck = obj("wreck", (0, 0, 0), active=False, children=[
-        piece("wreck left wing", (-0.9, 0.25, -0.2), (0, -15, 25), (1.4, 0.04, 0.9), "box",
-              GLIDER_RED),
-        piece("wreck right wing", (0.9, 0.25, -0.2), (0, 15, -25), (1.4, 0.04, 0.9), "box",
-              GLIDER_RED),
-        piece("wreck keel", (0, 0.45, 0.2), (10, 0, 0), (0.04, 0.04, 1.4), "box", FRAME_GREY),
+    def piece(name, pos, euler, scale, kind, color, collider=(1, 1, 1), mass=0.5):
+        return obj(name, pos, euler=euler, scale=scale,
+                   components=[mesh(kind, color),
+                               {"type": "RigidBody", "mass": mass, "drag": 0.4,
+                                "angularDrag": 0.5},
+                               box_collider(collider)])
+    # The wreck: the sail torn in two (each half a smaller delta of the wing, with its white
+    # stripe), the keel, the control bar and a strut, a few shreds, the pilot, and a puff of
+    # dust that swells and fades where it broke.
+    dust = (0.5, 0.45, 0.37)
+    puff = obj("dust puff", children=[
+        obj(f"dust {i + 1}", (x, y, z), scale=(s, s * 0.8, s),
+            components=[mesh("sphere", dust, opacity=0.7)])
+        for i, (x, y, z, s) in enumerate([(0, -0.4, 0.6, 1.0), (-0.7, -0.2, 0.9, 0.75),
+                                          (0.7, -0.3, 0.8, 0.8), (0.1, 0.1, 1.2, 0.7),
+                                          (-0.2, -0.5, 1.4, 0.75)])])
+    sail = lambda side: piece(
+        f"wreck {'left' if side < 0 else 'right'} sail", (side * 0.75, 0.2, -0.1),
+        (8, side * 35, side * 28), (1.5, 1, 1.1), "wing", GLIDER_RED, (1, 0.05, 1))
+    stripe = lambda side: obj(f"wreck {'left' if side < 0 else 'right'} stripe",
+                              (0, 0.006, 0.05), scale=(0.6, 1, 0.6),
+                              components=[mesh("wing", STRIPE_WHITE)])
+    left, right = sail(-1), sail(1)
+    left["children"], right["children"] = [stripe(-1)], [stripe(1)]
+    wreck = obj("wreck", (0, 0, 0), active=False, components=[
+        {"type": "CrashPuff", "puff": "dust puff", "growth": 3}], children=[
+        left, right,
+        piece("wreck keel", (0.1, 0.35, 0.1), (12, 20, 0), (0.04, 0.7, 0.04), "cylinder",
+              FRAME_GREY),
         obj("pilot body", (0, -0.9, -0.3), euler=(70, 0, 10), scale=(0.2, 0.27, 0.2),
             tag="ragdoll",
             components=[mesh("capsule", PILOT_BLUE),
                         {"type": "RigidBody", "mass": 1, "drag": 0.2, "angularDrag": 0.5},
                         {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
+        piece("wreck bar", (-0.3, -0.35, 0.05), (0, 30, 80), (0.03, 0.31, 0.03), "cylinder",
+              FRAME_GREY),
+        piece("wreck strut", (0.35, -0.1, -0.1), (0, 0, 35), (0.03, 0.3, 0.03), "cylinder",
+              FRAME_GREY),
+        piece("wreck shred 1", (-1.2, 0.3, -0.4), (20, 40, 10), (0.35, 1, 0.3), "wing",
+              GLIDER_RED, (1, 0.05, 1), 0.1),
+        piece("wreck shred 2", (1.2, 0.25, 0.3), (-15, 110, 5), (0.3, 1, 0.25), "wing",
+              STRIPE_WHITE, (1, 0.05, 1), 0.1),
+        puff,
     ])
     # Mass 8 with the engine's gravity: the steady sink is (200 / 8 + 9.81) x 0.02 = 0.7
     # units a second at about 10 forward, a glide of 14 to 1, and a gentle climb of over one
@@ -173,11 +200,16 @@ def landing_pad(name, tag="target"):
     return obj(name, tag=tag, children=children)
 
 
+COIN_GOLD = (1.0, 0.76, 0.16)
+
+
 def coin(name, position, yaw=0.0):
-    # Face on to a glider flying along `yaw`.
-    return obj(name, position, euler=(90, yaw, 0), scale=(1.6, 0.25, 1.6),
-               components=[mesh("cylinder", (1.0, 0.82, 0.1)),
-                           {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}])
+    """A coin's trigger zone, with its look as a child that turns slowly (from face on to a
+    glider flying along `yaw`)."""
+    return obj(name, position, components=[
+        {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}], children=[
+        obj("coin look", euler=(90, yaw, 0), scale=(1.6, 0.22, 1.6),
+            components=[mesh("coin", COIN_GOLD), {"type": "CoinSpin"}])])
 
 
 def tree(name, x, y, z, rnd):
@@ -209,6 +241,8 @@ def camera():
         {"type": "Camera", "fieldOfView": 60, "nearPlane": 0.3, "farPlane": 2500},
         {"type": "SmoothFollow", "distance": 3.5, "height": 1.7, "heightDamping": 2,
          "rotationDamping": 3},
+        # Behind the glider from the first frame, wherever the stage launches it.
+        {"type": "CameraOpening"},
     ])
 
 
@@ -256,7 +290,22 @@ def run_records():
             obj("ghost glider", components=[{"type": "GhostGlider"}], children=parts),
             obj("vario", components=[{"type": "AudioSource", "loop": False},
                                      {"type": "VarioTone"}]),
+            flight_guide(),
             fps_readout()]
+
+
+def flight_guide():
+    """What the HUD adds while flying and at a game over: the guide arrow, the pressure
+    warning and the reason line; after the course manager, so drawn over its screens."""
+    def label(name, size, color):
+        return {"name": name, "font": "DejaVuSans", "fontSize": size, "bold": True,
+                "color": color, "align": "MiddleCenter"}
+    return obj("flight guide", components=[
+        {"type": "GuideArrow", "distanceText": label("guideDistance", 22, [1, 0.92, 0.5, 1])},
+        {"type": "PressureWarning"},
+        {"type": "GameOverReason", "plate": "guide_reason_plate.png",
+         "reasonText": label("guideReason", 26, [1, 0.83, 0.3, 1])},
+    ])
 
 
 def fps_readout():
@@ -402,10 +451,31 @@ def city():
                                                   floors=max(2, round((h + 2) / 4.2))),
                                              box_collider()]))
     objects.append(obj("city blocks", children=buildings))
-    # The first stage's glide runs down a street canyon, in the shade of the blocks.
-    objects.append(atmosphere_zone("street canyon zone", (630, 320, 567), (170, 140, 90),
-                                   darkSkyTop=[0.36, 0.47, 0.66], darkLight=[0.5, 0.5, 0.56],
-                                   darkAmbient=[0.3, 0.32, 0.4]))
+    # The first stage's glide runs down a street canyon: two rows of towers either side of the
+    # glide line, tall enough to wall it in, and a zone in their shade between them.
+    canyon_rnd = random.Random(31)
+    (ax, _, az), _ = LAUNCHES[0]
+    bx, _, bz = stage_targets[0]
+
+    def line_z(x):
+        return az + (bz - az) * (ax - x) / (ax - bx)
+    canyon = []
+    for i, x in enumerate(range(560, 720, 27)):
+        for side in (-1, 1):
+            h = canyon_rnd.uniform(85, 115)
+            w, d = canyon_rnd.uniform(18, 24), canyon_rnd.uniform(16, 20)
+            z = line_z(x) + side * (24 + d / 2)
+            canyon.append(obj(f"canyon tower {i + 1}{'ab'[side > 0]}",
+                              (x, CITY_GROUND + h / 2 - 1, z), scale=(w, h + 2, d),
+                              components=[mesh("building", [min(1, c * canyon_rnd.uniform(0.8, 0.95))
+                                                            for c in canyon_rnd.choice(FACADES)],
+                                               floors=max(2, round((h + 2) / 4.2))),
+                                          box_collider()]))
+    objects.append(obj("canyon towers", children=canyon))
+    objects.append(atmosphere_zone("street canyon zone", (640, 340, line_z(640)), (190, 140, 48),
+                                   darkSkyTop=[0.24, 0.32, 0.5], darkSkyHorizon=[0.5, 0.56, 0.64],
+                                   darkLight=[0.34, 0.34, 0.4], darkAmbient=[0.22, 0.24, 0.3],
+                                   fadeSeconds=1.0))
     objects += run_records()
     return {"objects": objects}
 

@@ -116,7 +116,8 @@ bool MeshBatches::init() {
     return true;
 }
 
-const GpuMesh* MeshBatches::mesh(const MeshRenderer& renderer, bool coarse, std::string& key) {
+const GpuMesh* MeshBatches::mesh(const MeshRenderer& renderer, RoundDetail detail,
+                                 std::string& key) {
     key = renderer.mesh;
     if (renderer.mesh == "torus") {
         char shape[64];
@@ -125,10 +126,11 @@ const GpuMesh* MeshBatches::mesh(const MeshRenderer& renderer, bool coarse, std:
     } else if (renderer.mesh == "building") {
         key = "building " + std::to_string(renderer.floors);
     }
-    if (coarse) key += " coarse";
+    if (detail == RoundDetail::Coarse) key += " coarse";
+    if (detail == RoundDetail::Fine) key += " fine";
     if (auto it = meshes_.find(key); it != meshes_.end()) return &it->second;
     MeshData data = buildPrimitive(renderer.mesh, renderer.radius, renderer.thickness,
-                                   coarse ? kCoarseRoundSegments : kRoundSegments, renderer.floors);
+                                   roundSegments(detail), renderer.floors);
     if (data.indices.empty()) {
         if (!unknownMeshes_[renderer.mesh]) {
             unknownMeshes_[renderer.mesh] = true;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/primitive_mesh.h"
 #include "engine/render/scene_view.h"
 
 namespace updraft {
@@ -41,9 +42,9 @@ public:
     MeshBatches& operator=(const MeshBatches&) = delete;
 
     [[nodiscard]] bool init();
-    // The GPU mesh of `renderer`'s shape (its coarse one if `coarse`), built on first use;
+    // The GPU mesh of `renderer`'s shape at `detail` (round shapes), built on first use;
     // `key` is set to the name its batches go under. Null (logged once) for an unknown shape.
-    const GpuMesh* mesh(const MeshRenderer& renderer, bool coarse, std::string& key);
+    const GpuMesh* mesh(const MeshRenderer& renderer, RoundDetail detail, std::string& key);
     // Draws every batch of `lists`, pictures from `textures` marked used at `stamp`.
     void draw(const SceneView& view, const Batches& lists, TextureCache& textures, uint64_t stamp,
               RenderStats& stats);

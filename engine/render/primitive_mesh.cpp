@@ -164,14 +164,43 @@ MeshData capsule(int segments) {
     return std::move(b.data);
 }
 
-MeshData torus(float radius, float thickness) {
+MeshData torus(float radius, float thickness, int segments) {
     Builder b;
-    b.grid(16, 6, [radius, thickness](float u, float v) {
+    // The tube's sides grow with the sides around, 6 for the normal 16.
+    b.grid(segments, std::max(4, segments * 3 / 8), [radius, thickness](float u, float v) {
         float around = 2 * kPi * u, tube = 2 * kPi * v;
         Vec3 ring{std::cos(around), std::sin(around), 0};
         Vec3 n = ring * std::cos(tube) + Vec3{0, 0, std::sin(tube)};
         return std::pair{ring * radius + n * thickness, n};
     });
+    return std::move(b.data);
+}
+
+// A unit coin, like the cylinder (radius 0.5, height 1 along y): a rim band, and on each face
+// a raised edge and a shallow dome whose normals lean outward, so some of it catches the light
+// whichever way the coin faces.
+MeshData coin(int segments) {
+    Builder b;
+    b.grid(segments, 1, [](float u, float v) {
+        float a = 2 * kPi * u;
+        Vec3 n{std::cos(a), 0, std::sin(a)};
+        return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
+    });
+    for (float side : {1.0f, -1.0f}) {
+        // From the outer edge (radius 0.5) in: the rim's top, its inner slope, then the dome.
+        struct Ring {
+            float r, y, lean;  // radius, height, how far the normal leans outward
+        };
+        const Ring rings[] = {{0.5f, 0.5f, 0.55f},  {0.43f, 0.5f, 0.2f}, {0.4f, 0.3f, -0.6f},
+                              {0.37f, 0.25f, 0.35f}, {0.2f, 0.3f, 0.2f}, {0.0f, 0.32f, 0.0f}};
+        b.grid(segments, 5, [&](float u, float v) {
+            const Ring& ring = rings[static_cast<int>(std::lround(v * 5))];
+            float a = 2 * kPi * u;
+            Vec3 out{std::cos(a), 0, std::sin(a)};
+            Vec3 n = normalize(Vec3{0, side, 0} + out * ring.lean);
+            return std::pair{Vec3{out.x * ring.r, side * ring.y, out.z * ring.r}, n};
+        });
+    }
     return std::move(b.data);
 }
 
@@ -188,7 +217,19 @@ MeshData wing() {
 }  // namespace
 
 bool isRound(const std::string& kind) {
-    return kind == "cylinder" || kind == "sphere" || kind == "capsule" || kind == "cone";
+    return kind == "cylinder" || kind == "sphere" || kind == "capsule" || kind == "cone" ||
+           kind == "torus" || kind == "coin";
+}
+
+int roundSegments(RoundDetail detail) {
+    return detail == RoundDetail::Coarse ? kCoarseRoundSegments
+           : detail == RoundDetail::Fine ? kFineRoundSegments
+                                         : kRoundSegments;
+}
+
+RoundDetail roundDetailFor(float pixels) {
+    // Below 12 pixels 8 sides pass for round; past 120 even 16 show their corners.
+    return pixels < 12 ? RoundDetail::Coarse : pixels > 120 ? RoundDetail::Fine : RoundDetail::Normal;
 }
 
 MeshData buildPrimitive(const std::string& kind, float radius, float thickness, int segments,
@@ -199,7 +240,8 @@ MeshData buildPrimitive(const std::string& kind, float radius, float thickness, 
     if (kind == "cone") return cone(segments);
     if (kind == "sphere") return sphere(segments);
     if (kind == "capsule") return capsule(segments);
-    if (kind == "torus") return torus(radius, thickness);
+    if (kind == "torus") return torus(radius, thickness, segments);
+    if (kind == "coin") return coin(segments);
     if (kind == "wing") return wing();
     return {};
 }

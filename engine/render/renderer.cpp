@@ -32,8 +32,6 @@ namespace {
 constexpr float kNearMeshes = 60.0f;
 // Boxes and pads narrower than this (world units) are parts of things, not roofs for shadows.
 constexpr float kSmallestRoof = 2.0f;
-// Round shapes whose outline covers fewer pixels than this (radius) get the coarse mesh.
-constexpr float kCoarseBelowPixels = 12.0f;
 
 }  // namespace
 
@@ -282,17 +280,19 @@ StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
         Vec3 scale = c.object->lossyScale();
         float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         float dist = distance(position, eye);
-        // The coarse mesh needs the shape's radius, so the fine one is looked up first.
+        // A round shape's detail needs its radius, so the normal mesh is looked up first.
         std::string key;
-        const GpuMesh* m = meshes.mesh(*c.renderer, false, key);
+        const GpuMesh* m = meshes.mesh(*c.renderer, RoundDetail::Normal, key);
         if (!m) continue;
         float radius = m->boundingRadius * largest;
         if (!view.frustum.sphereVisible(position, radius)) {
             ++stats.objectsCulled;
             continue;
         }
-        if (isRound(c.renderer->mesh) && radius * pixelsPerUnit < kCoarseBelowPixels * dist)
-            m = meshes.mesh(*c.renderer, true, key);
+        if (isRound(c.renderer->mesh))
+            if (RoundDetail detail = roundDetailFor(radius * pixelsPerUnit / std::max(dist, 0.01f));
+                detail != RoundDetail::Normal)
+                m = meshes.mesh(*c.renderer, detail, key);
         Instance inst;
         Mat4 model = modelMatrix(position, c.object->rotation(), scale);
         std::copy(model.m, model.m + 16, inst.model);

@@ -6,10 +6,14 @@
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
 #include "game/flight/flight_script.h"
+#include "game/flight/guide_goal.h"
 
 namespace updraft {
 
 namespace {
+
+// The player-like autopilot turns more gently: it sees its heading a reaction time late.
+constexpr float kPlayerTurnDegrees = 50;
 
 float wrap180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -84,6 +88,74 @@ bool Autopilot::findGoal(Engine& engine, const SceneObject& glider, Goal& goal) 
     return true;
 }
 
+bool Autopilot::guideGoal(Engine& engine, const SceneObject& glider, Goal& goal) {
+    std::optional<GuideGoal> next = nextGuideGoal(engine);
+    if (!next) return false;
+    goal.point = next->point;
+    goal.landing = next->landing;
+    SceneObject* ring = nullptr;
+    if (engine.settings().getInt(keys::kMode) == 2 && !next->landing) ring = next->object.get();
+    if (!ring) return true;
+    if (ring->handle() != lastRing_) {
+        lastRing_ = ring->handle();
+        recovering_ = false;
+        seenRing_ = {};
+    }
+    if (seenRing_ != ring->handle()) {
+        // Its facing is known once it has been on screen: its middle, or its lower rim while
+        // the middle is still behind the HUD.
+        const FrameInput& in = engine.input();
+        bool seen = false;
+        for (Vec3 point : {ring->position(), ring->position() - Vec3::up() * 6.0f}) {
+            std::optional<CanvasPoint> p =
+                projectToCanvas(engine, point, in.screenWidth, in.screenHeight);
+            seen = seen || (p && visibleOnCanvas(*p));
+        }
+        if (!seen) {
+            // Close by and still not in sight: the glider is beside it, where flying at it
+            // meets the rim edge on. Draw off to come back at it in view.
+            Vec3 out = glider.position() - ring->position();
+            out.y = 0;
+            if (length(out) < 20 && length(out) > 0.1f)
+                goal.point = ring->position() + normalize(out) * 45.0f;
+            return true;
+        }
+        Vec3 axis = ring->forward();
+        Vec3 to = ring->position() - glider.position();
+        if (dot(axis, to) < 0) axis = -axis;
+        lastRingAxis_ = axis;
+        seenRing_ = ring->handle();
+        // Seen too late or too far aside to line up: go round and come back along its axis.
+        Vec3 lateral = to - axis * dot(to, axis);
+        if (length(lateral) > 0.8f * dot(to, axis)) recovering_ = true;
+    }
+    goal.passAxis = lastRingAxis_;
+    return true;
+}
+
+Vec3 Autopilot::keyTilt(Engine& engine, const FlightScript& flight, float h, float v) {
+    double now = engine.time();
+    float dt = engine.deltaTime();
+    if (dt > 0) decisions_.push_back({now, h, v});
+    while (!decisions_.empty() && decisions_.front().time <= now - kReactionSeconds + 1e-6) {
+        acting_ = decisions_.front();
+        decisions_.pop_front();
+    }
+    // Press toward the wanted axis while the tilt is short of it, let go once it is there;
+    // how close is close enough differs from press to press, as a hand's does.
+    Vec3 level{0, 0, -1};
+    Vec3 held = phone_.reading() - level;
+    auto key = [&](float& pressed, float& band, float want, float now) {
+        float k = want - now > band ? 1.0f : want - now < -band ? -1.0f : 0.0f;
+        if (k != pressed) band = engine.random().range(0.03f, 0.09f);
+        pressed = k;
+    };
+    key(keyH_, bandH_, acting_.h, held.x / flight.tiltForFullTurn());
+    key(keyV_, bandV_, acting_.v, held.y / flight.tiltForFullPitch());
+    phone_.update(keyH_, keyV_, dt);
+    return flight.neutralTilt() + (phone_.reading() - level);
+}
+
 Vec3 Autopilot::tilt(Engine& engine) {
     // The glider of the last frame, while it lives; a new scene's glider is looked up once.
     FlightScript* flight = nullptr;
@@ -106,7 +178,8 @@ Vec3 Autopilot::tilt(Engine& engine) {
     lastPosition_ = pos;
 
     Goal goal;
-    if (!findGoal(engine, glider, goal)) return neutral;
+    if (!(playerLike_ ? guideGoal(engine, glider, goal) : findGoal(engine, glider, goal)))
+        return playerLike_ ? keyTilt(engine, *flight, 0, 0) : neutral;
     if (goal.landing && !landing_) {
         // Go straight in when the pad lies ahead within a glide we can fly; otherwise fly a
         // circuit first and come back along the way we were flying.
@@ -157,7 +230,7 @@ Vec3 Autopilot::tilt(Engine& engine) {
     // Turn: steer the track over the ground (it includes any side wind) toward the aim
     // point, gently: hard turns bank the glider and cost height.
     float error = wrap180(headingOf(to) - headingOf(track));
-    float h = clamp(error / 30.0f, -1.0f, 1.0f);
+    float h = clamp(error / (playerLike_ ? kPlayerTurnDegrees : 30.0f), -1.0f, 1.0f);
 
     // Pitch (positive lowers the nose): fly the path angle to the aim point, and bleed speed
     // before it gets too fast to land. Pulling past -0.3 builds pressure: do it only while
@@ -168,8 +241,11 @@ Vec3 Autopilot::tilt(Engine& engine) {
     float hardest = flight->upDur < -0.05f ? -1.0f : -0.28f;
     float v = clamp((pitch - wantedPath) / 12.0f, hardest, 1.0f);
     if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;
+    // A key's tilt is all or a ramp: a player pulls up with a clear tap to bleed speed.
+    if (playerLike_ && flight->moveSpeed > 80 && v > -0.15f) v = -0.15f;
     if (v == 0) v = 0.001f;  // the exactly-level branch slowly drifts the speed; keep out of it
 
+    if (playerLike_) return keyTilt(engine, *flight, h, v);
     return neutral + Vec3{h * flight->tiltForFullTurn(), v * flight->tiltForFullPitch(), 0};
 }
 

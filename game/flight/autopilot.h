@@ -2,14 +2,29 @@
 // The autopilot flies through the tilt input alone: each frame it looks at where the current
 // ring, the next coin or the landing target is and gives the accelerometer reading that steers
 // the glider there. It reads the scene and never touches the glider's body or the run counters.
+//
+// Player-like, it flies as a person at the desktop would: it knows only what the guide shows
+// (the next thing to fly to, game/flight/guide_goal.h) and, of a ring, its facing only while
+// the ring is on screen; it acts on what it saw a reaction time ago; and it steers by pressing
+// and releasing keys, whose tilt ramps through the virtual phone as the desktop's keys do.
+#include <deque>
+
 #include "engine/core/engine.h"
+#include "engine/platform/simulated/virtual_phone.h"
 
 namespace updraft {
 
+class FlightScript;
+
 class Autopilot {
 public:
+    static constexpr float kReactionSeconds = 0.25f;  // player-like: seeing to acting
+
     // The tilt, in g, to hold for the coming frame.
     Vec3 tilt(Engine& engine);
+    // Flies player-like from now on (or as the plain autopilot again).
+    void setPlayerLike(bool on) { playerLike_ = on; }
+    bool playerLike() const { return playerLike_; }
 
 private:
     struct Goal {
@@ -18,6 +33,10 @@ private:
         bool landing = false;
     };
     bool findGoal(Engine& engine, const SceneObject& glider, Goal& goal);
+    // The player-like sight: the guide's goal, and a ring's facing while it is on screen.
+    bool guideGoal(Engine& engine, const SceneObject& glider, Goal& goal);
+    // Keys held toward the steering axes (h, v) decided a reaction time ago, as a tilt in g.
+    Vec3 keyTilt(Engine& engine, const FlightScript& flight, float h, float v);
 
     Vec3 lastPosition_;
     ObjectHandle lastGlider_;
@@ -26,6 +45,18 @@ private:
     bool recovering_ = false;  // the ring or pad was missed: going round for another try
     bool landing_ = false;
     Vec3 landingAxis_;
+
+    bool playerLike_ = false;
+    struct Decision {
+        double time;  // game seconds when it was seen
+        float h, v;   // the steering axes wanted
+    };
+    std::deque<Decision> decisions_;  // the last reaction time's
+    Decision acting_{0, 0, 0};        // what the keys act on now
+    VirtualPhone phone_;
+    float keyH_ = 0, keyV_ = 0;           // keys held: -1, 0, 1
+    float bandH_ = 0.06f, bandV_ = 0.06f;  // how far off the wanted axis a key is pressed
+    ObjectHandle seenRing_;       // the ring whose facing was seen
 };
 
 }  // namespace updraft

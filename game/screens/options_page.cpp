@@ -92,6 +92,7 @@ void OptionsPage::drawPage(Gui& gui) {
     }
     toggle("VARIO TONE", keys::kOptVarioTone, "OFF", "ON");
     toggle("GHOST OF BEST FLIGHT", keys::kOptGhostOff, "ON", "OFF");
+    toggle("GUIDE ARROW", keys::kOptGuideOff, "ON", "OFF");
 }
 
 }  // namespace updraft

@@ -255,11 +255,22 @@ FrameInput DesktopWindow::poll(float seconds) {
     auto held = [&](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b] ? 1.0f : 0.0f; };
     float turn = held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A);
     float pitch = held(SDL_SCANCODE_UP, SDL_SCANCODE_W) - held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S);
+    float stickTurn = 0, stickPitch = 0;
     if (w.pad) {
-        turn += stickAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTX);
-        pitch -= stickAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTY);  // stick up reads negative
+        // The pad's direction buttons count as keys.
+        auto button = [&](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(w.pad, b) ? 1.0f : 0.0f;
+        };
+        turn = std::clamp(turn + button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) -
+                              button(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                          -1.0f, 1.0f);
+        pitch = std::clamp(pitch + button(SDL_CONTROLLER_BUTTON_DPAD_UP) -
+                               button(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+                           -1.0f, 1.0f);
+        stickTurn = stickAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTX);
+        stickPitch = -stickAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTY);  // stick up reads negative
     }
-    w.phone.update(turn, pitch, seconds);
+    w.phone.update(turn, pitch, stickTurn, stickPitch, seconds);
     in.accelerometer = w.accelerometer ? w.sensorReading() : w.phone.reading();
     SDL_GL_GetDrawableSize(w.window, &in.screenWidth, &in.screenHeight);
     return in;

@@ -9,6 +9,10 @@
 //   Left arrow  / A / stick left   -> x < 0: turn left
 //   Up arrow    / W / stick up     -> far edge down, y > 0: nose down
 //   Down arrow  / S / stick down   -> y < 0: nose up
+// Keys (and a gamepad's buttons) are all or nothing, so their tilt ramps: a held key tilts
+// the phone further the longer it is held, slowly at first, to the full tilt in kRampSeconds;
+// let go, it comes back in kReturnSeconds. A tap is a small correction. The stick is already
+// proportional and tilts as it is held.
 // A real accelerometer, when present, replaces the virtual one (see desktop_window.cpp).
 #include "engine/core/math.h"
 
@@ -17,10 +21,15 @@ namespace updraft {
 class VirtualPhone {
 public:
     static constexpr float kMaxTiltDegrees = 40;    // a full key press or stick
-    static constexpr float kSpringSeconds = 0.12f;  // time constant of tilting and springing back
+    static constexpr float kSpringSeconds = 0.12f;  // time constant of the stick's tilt
+    static constexpr float kRampSeconds = 0.5f;     // a held key, from level to the full tilt
+    static constexpr float kReturnSeconds = 0.2f;   // a released key, from the full tilt to level
 
-    // Tilts towards `turn` and `pitch` (each -1..1: right and nose-down positive) for `seconds`.
-    void update(float turn, float pitch, float seconds);
+    // Keys held toward `turn` and `pitch` (each -1, 0 or 1: right and nose-down positive)
+    // for `seconds`.
+    void update(float turn, float pitch, float seconds) { update(turn, pitch, 0, 0, seconds); }
+    // Keys as above, and the stick at (`stickTurn`, `stickPitch`), each -1..1.
+    void update(float turn, float pitch, float stickTurn, float stickPitch, float seconds);
     // The accelerometer reading, in g.
     Vec3 reading() const;
     // Tilt angles in degrees (roll towards the right edge, pitch towards the far edge).
@@ -28,6 +37,9 @@ public:
     float pitch() const { return pitch_; }
 
 private:
+    // How far the held keys have ramped, -1..1 per axis; the tilt grows with its square.
+    float keyTurn_ = 0, keyPitch_ = 0;
+    float stickRoll_ = 0, stickPitch_ = 0;  // the stick's eased tilt, degrees
     float roll_ = 0, pitch_ = 0;
 };
 

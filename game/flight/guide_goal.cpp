@@ -1,0 +1,106 @@
+#include "game/flight/guide_goal.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/render/render_components.h"
+#include "game/course/ring.h"
+#include "game/course/settings_keys.h"
+#include "game/flight/collider1.h"
+#include "game/flight/flight_script.h"
+
+namespace updraft {
+namespace {
+
+// The HUD's panels end at canvas y 86: a thing drawn above that line is hidden behind them.
+constexpr float kHudBottom = 90;
+
+// The stage's next coin along its trail: the first one left, in the trail's order, that is not
+// behind the glider nor higher above it than a glide can climb; the nearest one within reach
+// once all those lie behind; the nearest of all when none is in reach.
+SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level) {
+    SceneObject* group = engine.findByTag("coins" + std::to_string(level));
+    if (!group) return nullptr;
+    Vec3 pos = glider.position();
+    Vec3 forward = glider.forward();
+    Vec3 heading{forward.x, 0, forward.z};
+    SceneObject* nearest[2] = {nullptr, nullptr};  // within reach, and of all
+    float nearestDistance[2] = {std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::max()};
+    for (SceneObject* coin : group->children()) {
+        if (coin->isDestroying() || !coin->activeInHierarchy()) continue;
+        Vec3 to = coin->position() - pos;
+        Vec3 flat{to.x, 0, to.z};
+        // The glider climbs about one unit in ten at best, and only for a while.
+        bool reachable = to.y < 2 + 0.08f * length(flat);
+        if (reachable && dot(flat, heading) >= 4) return coin;
+        float d = length(to);
+        for (int i = reachable ? 0 : 1; i < 2; ++i)
+            if (d < nearestDistance[i]) nearestDistance[i] = d, nearest[i] = coin;
+    }
+    return nearest[0] ? nearest[0] : nearest[1];
+}
+
+}  // namespace
+
+std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
+    SceneObject* glider = engine.findByTag("glider");
+    if (!glider) return std::nullopt;
+    Settings& s = engine.settings();
+    int mode = s.getInt(keys::kMode);
+    SceneObject* target = nullptr;
+    if (mode == 2) {
+        SceneObject* controller = engine.findByName("RingController");
+        const Ring* ring = controller ? controller->getComponent<Ring>() : nullptr;
+        int course = s.getInt(keys::kInnerLevel);
+        if (ring && (course == 1 || course == 2)) {
+            const auto& rings = course == 1 ? ring->RingObj1 : ring->RingObj;
+            int i = Ring::index;
+            if (i >= 0 && i < static_cast<int>(rings.size())) {
+                SceneObject* current = rings[i].get();
+                if (current && current->activeInHierarchy())
+                    return GuideGoal{current->position(), false, current->handle()};
+            }
+        }
+        target = engine.findByTag("target");
+    } else if (mode == 1) {
+        int level = s.getInt(keys::kLevel);
+        if (level < 1 || level > 3) return std::nullopt;
+        if (Collider1::coins < FlightScript::coinsNeeded(level))
+            if (SceneObject* coin = nextCoin(engine, *glider, level))
+                return GuideGoal{coin->position(), false, coin->handle()};
+        target = engine.findByName("Target" + std::to_string(level));
+    }
+    if (!target || !target->activeInHierarchy()) return std::nullopt;
+    return GuideGoal{target->position(), true, target->handle()};
+}
+
+std::optional<CanvasPoint> projectToCanvas(const Engine& engine, Vec3 point, int screenWidth,
+                                           int screenHeight) {
+    for (const auto& o : engine.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        const Camera* camera = o->getComponent<Camera>();
+        if (!camera) continue;
+        Vec3 d = point - o->position();
+        float x = dot(d, o->right()), y = dot(d, o->up()), z = dot(d, o->forward());
+        float f = 1.0f / std::tan(camera->fieldOfView * kDegToRad / 2);
+        float aspect = static_cast<float>(std::max(screenWidth, 1)) / std::max(screenHeight, 1);
+        CanvasPoint p;
+        p.inFront = z > camera->nearPlane;
+        float depth = std::max(std::abs(z), 1e-3f);
+        float nx = x / depth * f / aspect, ny = y / depth * f;
+        // Behind the camera: off the side it lies on, the way to turn.
+        if (!p.inFront) nx = x >= 0 ? std::max(nx, 2.0f) : std::min(nx, -2.0f);
+        p.x = (nx + 1) * 0.5f * 1280;
+        p.y = (1 - ny) * 0.5f * 800;
+        return p;
+    }
+    return std::nullopt;
+}
+
+bool visibleOnCanvas(const CanvasPoint& p) {
+    return p.inFront && p.x >= 0 && p.x <= 1280 && p.y >= kHudBottom && p.y <= 800;
+}
+
+}  // namespace updraft

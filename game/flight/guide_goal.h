@@ -1,0 +1,36 @@
+#pragma once
+// What the player should fly to next, and where it lies on the screen: the current ring of the
+// ring course, the target once the rings are done; in the landing mode the nearest coin left
+// until the stage has its coins, then the stage's target. The guide arrow and the player-like
+// autopilot both see the course through this alone.
+#include <optional>
+
+#include "engine/core/engine.h"
+
+namespace updraft {
+
+struct GuideGoal {
+    Vec3 point;            // world position of the ring, coin or target
+    bool landing = false;  // the target: only landing is left
+    ObjectHandle object;   // the ring, coin or target itself
+};
+
+// The next thing to fly to, or nothing (no glider, no course, an unknown mode).
+std::optional<GuideGoal> nextGuideGoal(Engine& engine);
+
+// A world point as the drawing camera shows it, in reference-canvas units (1280 x 800).
+struct CanvasPoint {
+    float x = 0, y = 0;
+    bool inFront = false;  // in front of the camera; if not, x lies off the canvas on its side
+};
+
+// Projects `point` through the first active camera onto the canvas of a screen of the given
+// pixel size; nothing when the scene has no camera.
+std::optional<CanvasPoint> projectToCanvas(const Engine& engine, Vec3 point, int screenWidth,
+                                           int screenHeight);
+
+// Whether the canvas point is where the player sees it: in front, inside the canvas and below
+// the HUD's row of panels.
+bool visibleOnCanvas(const CanvasPoint& p);
+
+}  // namespace updraft
