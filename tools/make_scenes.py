@@ -204,12 +204,11 @@ COIN_GOLD = (1.0, 0.76, 0.16)
 
 
 def coin(name, position, yaw=0.0):
-    """A coin's trigger zone, with its look as a child that turns slowly (from face on to a
-    glider flying along `yaw`)."""
-    return obj(name, position, components=[
+    """A coin's trigger zone, face on to a glider flying along `yaw`, with its look as a child
+    that turns slowly."""
+    return obj(name, position, euler=(90, yaw, 0), scale=(1.6, 0.25, 1.6), components=[
         {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}], children=[
-        obj("coin look", euler=(90, yaw, 0), scale=(1.6, 0.22, 1.6),
-            components=[mesh("coin", COIN_GOLD), {"type": "CoinSpin"}])])
+        obj("coin look", components=[mesh("coin", COIN_GOLD), {"type": "CoinSpin"}])])
 
 
 def tree(name, x, y, z, rnd):
@@ -401,16 +400,20 @@ def city():
                           components=[mesh("box", (0.62, 0.6, 0.58)), box_collider()]))
     objects.append(obj("launch towers", children=towers))
 
-    # Coin trails from each launch toward its target, weaving gently.
-    counts = [40, 22, 40]
-    for stage, ((pos, yaw), target, count) in enumerate(zip(LAUNCHES, stage_targets, counts)):
+    # Coin trails from each launch toward its target: one line a player can follow by eye,
+    # swinging gently once to each side and coming down at a steady glide, so the coins a
+    # stage needs are there for flying the line rather than knowing where each one lies.
+    # The longest glide ends highest, to leave height for the approach to the pad.
+    counts, end_heights = [40, 22, 44], [16, 10, 10]
+    for stage, ((pos, yaw), target, count, end_height) in enumerate(
+            zip(LAUNCHES, stage_targets, counts, end_heights)):
         coins = []
         start = (pos[0], pos[1] - 4, pos[2])
-        end = (target[0], target[1] + 10, target[2])
+        end = (target[0], target[1] + end_height, target[2])
         dx, dz = heading(yaw)
         for k in range(count):
             t = 0.12 + 0.78 * k / (count - 1)
-            side = 6 * math.sin(t * 9)
+            side = 4 * math.sin((t - 0.12) / 0.78 * 2 * math.pi)
             p = (start[0] + (end[0] - start[0]) * t + dz * side,
                  start[1] + (end[1] - start[1]) * t,
                  start[2] + (end[2] - start[2]) * t - dx * side)

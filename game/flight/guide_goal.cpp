@@ -25,6 +25,7 @@ SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level
     Vec3 pos = glider.position();
     Vec3 forward = glider.forward();
     Vec3 heading{forward.x, 0, forward.z};
+    if (length(heading) < 1e-4f) heading = Vec3::forward();
     SceneObject* nearest[2] = {nullptr, nullptr};  // within reach, and of all
     float nearestDistance[2] = {std::numeric_limits<float>::max(),
                                 std::numeric_limits<float>::max()};
@@ -33,8 +34,12 @@ SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level
         Vec3 to = coin->position() - pos;
         Vec3 flat{to.x, 0, to.z};
         // The glider climbs about one unit in ten at best, and only for a while.
-        bool reachable = to.y < 2 + 0.08f * length(flat);
-        if (reachable && dot(flat, heading) >= 4) return coin;
+        float away = length(flat);
+        bool reachable = to.y < 2 + 0.08f * away;
+        // Ahead, and not so close aside that only a circle inside the glider's turn would
+        // reach it.
+        float along = dot(flat, normalize(heading));
+        if (reachable && along >= 4 && (away > 40 || along > 0.7f * away)) return coin;
         float d = length(to);
         for (int i = reachable ? 0 : 1; i < 2; ++i)
             if (d < nearestDistance[i]) nearestDistance[i] = d, nearest[i] = coin;
