@@ -9,8 +9,10 @@
 # The X server's CPU over the same seconds is printed too (a phone's compositor does that work).
 # Each scene and cap runs RUNS times (default 3); the median is printed. With UPDRAFT_BIN_B
 # set to a second build, each run is a pair, the two builds in turn (which goes first
-# alternates), and the median ratio B/A of the pairs is printed: on a shared machine whose
-# speed drifts, that ratio is the figure to trust. Needs build/ (tools/test.sh).
+# alternates), and the median ratios B/A of the pairs are printed, of CPU seconds per second
+# and of CPU per frame: on a shared machine whose speed drifts, those are the figures to trust
+# (a loaded machine may not reach the cap, which lowers both builds' CPU-s/s alike).
+# Needs build/ (tools/test.sh).
 # Usage: tools/bench_cpu.sh [RUNS] [SECONDS] [SCENE...]   (env: WARMUP, default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -126,7 +128,8 @@ def summary(values):
 print(f"LP_NUM_THREADS={threads}, 1280x800 Xvfb, {runs} runs of {seconds:g} s after "
       f"{warmup:g} s, medians" + (" of interleaved pairs" if binB else ""))
 head = "CPU-s/s (min-max)  ms/frame     fps  X-s/s"
-print(f"{'scene':9s} {'cap':9s} A: {head}" + (f"   B: {head}   B/A CPU" if binB else ""))
+print(f"{'scene':9s} {'cap':9s} A: {head}" +
+      (f"   B: {head}   B/A CPU-s/s  B/A ms/frame" if binB else ""))
 try:
     for scene in scenes:
         for cap_name, cap in caps:
@@ -143,7 +146,10 @@ try:
             line = f"{scene:9s} {cap_name:9s}    {summary(a)}"
             if b:
                 ratio = statistics.median(y["cpu"] / max(x["cpu"], 1e-6) for x, y in zip(a, b))
-                line += f"      {summary(b)}   {ratio:7.2f}"
+                per_frame = statistics.median(y["cpu"] / max(y["fps"], 1e-6) /
+                                              max(x["cpu"] / max(x["fps"], 1e-6), 1e-9)
+                                              for x, y in zip(a, b))
+                line += f"      {summary(b)}   {ratio:11.2f}  {per_frame:12.2f}"
             print(line, flush=True)
 finally:
     xvfb.terminate()
