@@ -25,8 +25,8 @@ const char* usageText() {
            "  --scenes DIR               also look for scenes in DIR\n"
            "  --autopilot                let the autopilot fly\n"
            "  --bench                    print frames per second after the script\n"
-           "  --redraw-still             draw a still frame anew every time (not from\n"
-           "                             its copy; for comparing pictures)\n"
+           "  --redraw-still             draw and show every frame, also one the same as\n"
+           "                             the last (for comparing pictures)\n"
            "  --ad-fill MODE             how the simulated ad network answers requests:\n"
            "                             all (default), none, after:SECONDS, fail:MESSAGE\n"
            "  --video-ads ready|none     whether a simulated video ad is ready (default ready)\n";

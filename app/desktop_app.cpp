@@ -61,7 +61,7 @@ int runDesktop(const CommandLine& cl) {
     Renderer renderer(session.assetsDir(),
                       std::make_unique<TtfTextRasterizer>(session.assetsDir() + "/fonts"));
     if (!renderer.init()) return 1;
-    renderer.setStillFrameCopies(!cl.redrawStill);
+    renderer.setSkipStillFrames(!cl.redrawStill);
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     keepLoadedLibrariesUntilExit();
     renderer.setPictureDecoder(&session.pictureDecoder());
@@ -81,10 +81,14 @@ int runDesktop(const CommandLine& cl) {
                 " ms after start");
         (void)audio.open();
     };
+    // Whether this frame drew anything: a frame the same as the last one drawn is neither drawn
+    // nor presented, and the window keeps showing the last.
+    bool drawn = false;
     auto render = [&] {
+        if (window.takeLostPicture()) renderer.redrawNext();
         int w = window.drawableWidth(), h = window.drawableHeight();
         DrawList overlay = adOverlay(session.ads(), w, h);
-        renderer.render(engine, &session.gui().lastDrawList(), &overlay, w, h);
+        drawn = renderer.render(engine, &session.gui().lastDrawList(), &overlay, w, h);
     };
 
     // Scripted frames draw in the window too, at the runner's fixed pace.
@@ -92,7 +96,7 @@ int runDesktop(const CommandLine& cl) {
     runner.setAutopilot(cl.autopilot);
     if (!cl.script.empty()) {
         runner.setFrameHook(render, [&] {
-            window.present();
+            if (drawn) window.present();
             openAudioOnce();
             (void)window.poll(0);  // keeps the window answering; the script owns the input
             audio.update();
@@ -126,16 +130,20 @@ int runDesktop(const CommandLine& cl) {
             steer(input);
             session.ads().beginFrame(input, kHeadlessFrameSeconds);
             bool last = i == cl.frames - 1;
+            if (last) renderer.redrawNext();  // the picture is read back from this frame
             engine.frame(input, kHeadlessFrameSeconds, render);
             audio.update();
+            // Read before it is shown (the back buffer is undefined after), written after, so
+            // the first-frame line tells when the frame was shown.
+            bool read = last && window.readScreenshot();
+            if (drawn) window.present();
+            openAudioOnce();
             if (last) {
-                bool saved = window.saveScreenshot(cl.screenshot);
+                bool saved = read && window.writeScreenshot(cl.screenshot);
                 (void)session.settings().save();
                 if (!saved) return 1;
                 logLine("wrote " + safeQuote(cl.screenshot, kLongQuoteBytes));
             }
-            window.present();
-            openAudioOnce();
         }
         (void)session.settings().save();
         return 0;
@@ -151,9 +159,14 @@ int runDesktop(const CommandLine& cl) {
         session.ads().beginFrame(input, seconds);
         engine.frame(input, seconds, render);
         audio.update();
-        window.present();
-        openAudioOnce();
-        cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
+        int capChoice = session.settings().getInt(keys::kOptFrameCap);
+        if (drawn) {
+            window.present();
+            openAudioOnce();
+            cap.afterPresent(capChoice);
+        } else {
+            cap.afterSkipped(capChoice);
+        }
         auto now = std::chrono::steady_clock::now();
         seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;

@@ -10,13 +10,17 @@ double FrameCap::frameSeconds(int cap) {
     return cap == 1 ? 1.0 / 30 : cap == 2 ? 1.0 / 60 : 0.0;
 }
 
-void FrameCap::afterPresent(int cap) {
+int FrameCap::apply(int cap) {
     if (cap < 0 || cap > 3) cap = 0;
     if (cap != applied_) {
         window_.setVsync(cap != 3);
         applied_ = cap;
     }
-    double seconds = frameSeconds(cap);
+    return cap;
+}
+
+void FrameCap::afterPresent(int cap) {
+    double seconds = frameSeconds(apply(cap));
     Clock::time_point now = Clock::now();
     if (seconds <= 0) {
         next_ = now;
@@ -28,6 +32,22 @@ void FrameCap::afterPresent(int cap) {
     // After a stall, start counting again from now rather than racing to catch up.
     if (next_ < now) next_ = now + frame;
     std::this_thread::sleep_until(next_);
+}
+
+void FrameCap::afterSkipped(int cap) {
+    double seconds = frameSeconds(apply(cap));
+    Clock::time_point now = Clock::now();
+    if (seconds <= 0) {
+        (void)window_.waitForEvent(kStillCheckSeconds);
+        next_ = Clock::now();
+        return;
+    }
+    auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    Clock::time_point due = next_ + frame;
+    if (due < now) due = now + frame;
+    // Woken early by an event, the next frame runs at once and keeps to the same pace after.
+    if (!window_.waitForEvent(std::chrono::duration<double>(due - now).count())) next_ = due;
 }
 
 }  // namespace updraft

@@ -49,10 +49,12 @@ void frame(void*) {
     FrameInput input = g.canvas.poll(seconds);
     if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
     g.session->ads().beginFrame(input, seconds);
+    // A frame the same as the last one drawn draws nothing in this animation frame: the canvas
+    // keeps showing what it shows, and the browser composites nothing new.
     engine.frame(input, seconds, [&] {
         int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
         DrawList overlay = adOverlay(g.session->ads(), w, h);
-        g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
+        (void)g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();
     if (!g.firstFrameDrawn) {
@@ -99,9 +101,7 @@ int main(int argc, char** argv) {
     game->renderer->setPictureDecoder(&game->session->pictureDecoder());
     game->renderer->setPictureStore(&game->session->pictures());
     if (!game->renderer->init()) return 1;
-    // In Chromium's WebGL the copied still view comes out black (no GL error to catch it), so
-    // the page draws every frame; a phone's GPU draws the menu fast enough anyway.
-    game->renderer->setStillFrameCopies(false);
+    // Still frames are skipped (the default): the canvas keeps the last picture drawn.
     game->audio = std::make_unique<WebAudioOutput>(game->session->assetsDir() + "/sounds");
     game->device =
         std::make_unique<WebDevice>(engine, game->renderer.get(), &game->session->pictures());

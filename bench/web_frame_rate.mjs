@@ -1,33 +1,45 @@
-// Frames per second of the browser build in headless Chromium at 1280 x 800 (software WebGL):
-// the ring course flown by the autopilot for SECONDS, frames not held to the display's rate.
+// Frames per second of the browser build in headless Chromium (software WebGL): the ring course
+// flown by the autopilot for SECONDS, with the browser's frame-rate limit and vsync off, so the
+// figure is what the game draws, not the display's 60 Hz. SHAPE is WIDTHxHEIGHT or
+// WIDTHxHEIGHTxSCALE in CSS pixels (default 1280x800); one with a scale is a phone (touch only).
 //
-//   node bench/web_frame_rate.mjs SITE_DIR PLAYWRIGHT_CORE_DIR [SECONDS]
+//   node bench/web_frame_rate.mjs SITE_DIR PLAYWRIGHT_CORE_DIR [SECONDS] [SHAPE]
 //
-// Prints {"bench":{"frames":N,"seconds":S,"fps":F}} like the scenario runner's --bench.
+// Prints {"bench":{"frames":N,"seconds":S,"fps":F,"canvas":[W,H]}} like the scenario runner's
+// --bench, with the canvas's size in drawn pixels.
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { serve } from '../tests/web/static_server.mjs';
 
-const [siteDir, playwrightDir, secondsArg] = process.argv.slice(2);
+const [siteDir, playwrightDir, secondsArg, shapeArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 10);
+const [width, height, scale] = (shapeArg || '1280x800').split('x').map(Number);
+const phone = scale !== undefined;
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 
 const site = await serve(siteDir);
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader',
-    '--use-angle=swiftshader'],
+    '--use-angle=swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync'],
 });
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await browser.newPage({
+    viewport: { width, height },
+    ...(phone ? { deviceScaleFactor: scale, isMobile: true, hasTouch: true } : {}),
+  });
   const state = async () => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._updraft_dump())));
   await page.goto(site.url + '?autopilot');
   await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 30000 });
-  // Play, then the ring course (the first mode button).
+  // Play, then the ring course (the first mode button), pressed where the canvas shows them.
   for (const name of ['playBtn', 'mode1']) {
     await page.waitForTimeout(300);
     const item = (await state()).gui.find((g) => g.name === name);
-    await page.mouse.click(item.rect[0] + item.rect[2] / 2, item.rect[1] + item.rect[3] / 2);
+    const box = await page.locator('#canvas').boundingBox();
+    const x = box.x + ((item.rect[0] + item.rect[2] / 2) * box.width) / 1280;
+    const y = box.y + ((item.rect[1] + item.rect[3] / 2) * box.height) / 800;
+    if (phone) await page.touchscreen.tap(x, y);
+    else await page.mouse.click(x, y);
   }
   while ((await state()).scene !== 'GamePlay') await page.waitForTimeout(200);
   await page.waitForTimeout(1000);
@@ -37,7 +49,11 @@ try {
   const last = await state();
   const elapsed = (Date.now() - start) / 1000;
   const frames = last.frame - first.frame;
-  console.log(JSON.stringify({ bench: { frames, seconds: elapsed, fps: frames / elapsed } }));
+  const canvas = await page.evaluate(() => {
+    const c = document.querySelector('#canvas');
+    return [c.width, c.height];
+  });
+  console.log(JSON.stringify({ bench: { frames, seconds: elapsed, fps: frames / elapsed, canvas } }));
 } finally {
   await browser.close();
   await site.close();

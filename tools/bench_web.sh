@@ -1,14 +1,47 @@
 #!/usr/bin/env bash
-# Frame rate of the browser build (headless Chromium, software WebGL) beside the desktop build
-# in Xvfb (Mesa's software GL), both at 1280 x 800 flying the ring course with the autopilot,
-# in one run. Needs build/ (tools/test.sh) and build-web/ (tools/build_web.sh, tools/test_web.sh).
+# Frame rate of the browser build (headless Chromium, software WebGL through SwiftShader) beside
+# the desktop build's in Xvfb (Mesa's software GL), flying the ring course with the autopilot.
+# The page runs with the browser's frame-rate limit and vsync off (its animation frames are not
+# held to 60 Hz), at 1280 x 800 and at a phone's shape (915 x 412 CSS pixels at a device pixel
+# ratio of 2.625, touch only). Both builds run on the same THREADS processors (taskset; default
+# 2), the desktop with as many raster threads (LP_NUM_THREADS); RUNS rounds (default 3) take
+# turns, and medians are printed. Needs build/ (tools/test.sh) and build-web/
+# (tools/build_web.sh, tools/test_web.sh).
+# Usage: tools/bench_web.sh [SECONDS] [RUNS] [THREADS]   (env: UPDRAFT_CPUS, a taskset list)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
 SECONDS_RUN="${1:-10}"
-desktop=$(printf 'set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\nseconds %s\n' "$SECONDS_RUN" |
-    xvfb-run -a -s "-screen 0 1280x800x24" build/app/updraft --script - --bench 2>/dev/null | tail -1)
-web=$(node bench/web_frame_rate.mjs "$OUT/site" "$OUT/node/node_modules/playwright-core" "$SECONDS_RUN")
-echo "desktop: $desktop"
-echo "web:     $web"
-python3 -c "import json,sys; d=json.loads(sys.argv[1])['bench']['fps']; w=json.loads(sys.argv[2])['bench']['fps']; print(f'web/desktop fps ratio: {w/d:.2f}')" "$desktop" "$web"
+RUNS="${2:-3}"
+THREADS="${3:-2}"
+CPUS="${UPDRAFT_CPUS:-0-$((THREADS - 1))}"
+PLAYWRIGHT="$OUT/node/node_modules/playwright-core"
+script="$(mktemp)"
+trap 'rm -f "$script"' EXIT
+printf 'set mode 2\nset innerLevel 1\nload GamePlay\nautopilot on\nseconds 1\nframes %s\n' \
+    "$((SECONDS_RUN * 60))" > "$script"
+fps() { python3 -c "import json,sys; print(json.loads(sys.argv[1])['bench']['fps'])" "$1"; }
+desktop=() web=() phone=()
+for ((i = 0; i < RUNS; ++i)); do
+    d=$(LP_NUM_THREADS="$THREADS" taskset -c "$CPUS" xvfb-run -a -s "-screen 0 1280x800x24" \
+        build/app/updraft --script "$script" --bench 2>/dev/null | tail -1)
+    w=$(taskset -c "$CPUS" node bench/web_frame_rate.mjs "$OUT/site" "$PLAYWRIGHT" "$SECONDS_RUN")
+    p=$(taskset -c "$CPUS" node bench/web_frame_rate.mjs "$OUT/site" "$PLAYWRIGHT" "$SECONDS_RUN" \
+        915x412x2.625)
+    echo "round $((i + 1)): desktop $d"
+    echo "         page    $w"
+    echo "         phone   $p"
+    desktop+=("$(fps "$d")") web+=("$(fps "$w")") phone+=("$(fps "$p")")
+done
+python3 - "$THREADS" "$CPUS" "${desktop[*]}" "${web[*]}" "${phone[*]}" <<'PY'
+import statistics, sys
+threads, cpus = sys.argv[1:3]
+d, w, p = ([float(v) for v in a.split()] for a in sys.argv[3:6])
+md, mw, mp = statistics.median(d), statistics.median(w), statistics.median(p)
+phone_px = round(915 * 2.625) * round(412 * 2.625)
+print(f"on {threads} processors ({cpus}), medians of {len(d)} rounds in turn:")
+print(f"desktop 1280x800                   {md:6.1f} fps")
+print(f"page    1280x800                   {mw:6.1f} fps   page/desktop {mw / md:.2f}")
+print(f"page    915x412 x2.625 ({phone_px / 1e6:.2f} Mpx)  {mp:6.1f} fps   "
+      f"page/desktop per pixel {mp * phone_px / (md * 1280 * 800):.2f}")
+PY

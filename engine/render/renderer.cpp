@@ -67,13 +67,14 @@ struct Renderer::Impl {
     std::vector<Roof> roofs;  // of this frame's shadows
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
+    uint64_t shownStamp = 0;  // of the last frame drawn, which the screen still shows
 
     Impl(std::string dir, std::unique_ptr<TextRasterizer> rasterizer)
         : assetsDir(dir), textures(dir + "/textures"), text(std::move(rasterizer)) {}
     bool init();
-    // Draws the scene unless the still frame is reused; the key covers `gui` and `overlay`
-    // too, since a copied still frame holds them.
-    StillFrame::Use drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
+    // Draws the scene unless the frame is the same as the last one drawn (then false, and
+    // nothing is drawn); the key covers `gui` and `overlay` too, since the picture holds them.
+    bool drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
                               int width, int height);
     void addToKey(const DrawList* list);
     void drawBatches(const SceneView& view, const Batches& lists) {
@@ -206,9 +207,8 @@ void Renderer::Impl::addToKey(const DrawList* list) {
     }
 }
 
-StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
-                                                 const DrawList* overlay, int width,
-                                                 int height) {
+bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
+                               int width, int height) {
     static const Environment kDefaultEnvironment;
     const Environment* env = nullptr;
     const Camera* camera = nullptr;
@@ -308,17 +308,15 @@ StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
     }
 
     queueShadows(terrains);
-    StillFrame::Use use = StillFrame::Use::Draw;
-    // The key is 15 KB a level frame: not made where copies are off.
+    // The key is 15 KB a level frame: not made where every frame is drawn.
     if (still.usable()) {
         makeFrameKey(view, *env, terrains, width, height, engine.realtime());
         addToKey(gui);
         addToKey(overlay);
-        use = still.begin(frameKey, width, height);
-    }
-    if (use == StillFrame::Use::Reuse) {
-        shadows.dropQueued();
-        return use;
+        if (!still.mustDraw(frameKey)) {
+            shadows.dropQueued();
+            return false;
+        }
     }
 
     gl::Viewport(0, 0, width, height);
@@ -330,8 +328,9 @@ StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
 
+    // No flush between passes: each one ends the rasteriser's batch, and a batch costs its
+    // threads a pass over every tile it touched, more than starting early saves.
     drawBatches(view, nearBatches);
-    gl::Flush();  // the raster threads start on the near meshes while the terrain is sent
     terrain.resetStats();
     for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
     stats.terrainChunks = terrain.chunksDrawn();
@@ -354,7 +353,7 @@ StillFrame::Use Renderer::Impl::drawScene(Engine& engine, const DrawList* gui,
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
-    return use;
+    return true;
 }
 
 Renderer::Renderer(std::string assetsDir, std::unique_ptr<render::TextRasterizer> text)
@@ -366,28 +365,26 @@ bool Renderer::init() {
     return impl_->init();
 }
 
-void Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overlay,
-                             int width, int height) {
+bool Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
+                      int height) {
     Impl& r = *impl_;
     r.stats = {};
     r.stampNow = engine.frameCount();
-    StillFrame::Use use = r.drawScene(engine, gui, overlay, width, height);
-    if (use != StillFrame::Use::Reuse) {
-        for (const DrawList* list : {gui, overlay}) {
-            if (!list || list->items.empty()) continue;
-            r.gui.draw(*list, width, height, r.stampNow);
-            r.stats.drawCalls += r.gui.drawCalls();
-            r.stats.triangles += r.gui.quads() * 2;
-        }
+    if (!r.drawScene(engine, gui, overlay, width, height)) return false;
+    r.shownStamp = r.stampNow;
+    for (const DrawList* list : {gui, overlay}) {
+        if (!list || list->items.empty()) continue;
+        r.gui.draw(*list, width, height, r.stampNow);
+        r.stats.drawCalls += r.gui.drawCalls();
+        r.stats.triangles += r.gui.quads() * 2;
     }
-    if (use != StillFrame::Use::Draw) {
-        r.still.show();
-        ++r.stats.drawCalls;
-    }
+    return true;
 }
 
 void Renderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp) {
     impl_->stats = {};
+    impl_->still.redrawNext();  // the screen no longer shows the last frame drawn
+    impl_->shownStamp = stamp;
     gl::Viewport(0, 0, width, height);
     gl::ClearColor(0, 0, 0, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -404,6 +401,8 @@ void Renderer::setPictureStore(const PictureStore* store) {
 }
 
 void Renderer::releaseUsedBefore(uint64_t stamp) {
+    // What the screen still shows stays, however long ago it was drawn.
+    stamp = std::min(stamp, impl_->shownStamp);
     int pictures = impl_->textures.releaseUsedBefore(stamp);
     int strings = impl_->text.releaseUsedBefore(stamp);
     impl_->terrain.releaseGone();
@@ -412,8 +411,12 @@ void Renderer::releaseUsedBefore(uint64_t stamp) {
                 std::to_string(strings) + " texts");
 }
 
-void Renderer::setStillFrameCopies(bool on) {
+void Renderer::setSkipStillFrames(bool on) {
     impl_->still.setEnabled(on);
+}
+
+void Renderer::redrawNext() {
+    impl_->still.redrawNext();
 }
 
 const RenderStats& Renderer::stats() const {

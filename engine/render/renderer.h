@@ -42,8 +42,9 @@ public:
     [[nodiscard]] bool init();
     // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be
     // null) into a drawable of width x height pixels. Pictures and text used are stamped with
-    // the engine's frame count.
-    void render(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
+    // the engine's frame count. False when the frame is the same as the last one drawn: then
+    // nothing is drawn, and the caller presents nothing (the screen still shows that frame).
+    bool render(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
                 int height);
     // Draws only `gui` over a plain clear (no scene), stamped with `stamp`.
     void renderGuiOnly(const DrawList& gui, int width, int height, uint64_t stamp);
@@ -51,8 +52,11 @@ public:
     // objects that are gone.
     void releaseUsedBefore(uint64_t stamp);
     const RenderStats& stats() const;
-    // On by default: a still frame is drawn once and then copied (see still_frame.h).
-    void setStillFrameCopies(bool on);
+    // On by default: a frame the same as the last one drawn is not drawn (see still_frame.h).
+    void setSkipStillFrames(bool on);
+    // The next frame is drawn even when it is the same as the last one (the window lost its
+    // picture, or the frame is to be read back).
+    void redrawNext();
 
 private:
     struct Impl;

@@ -1,15 +1,13 @@
 #pragma once
-// A still frame (a menu, a pause, a result screen) costs one copy instead of a whole draw:
-// once a frame is the same as the last one (its scene, GUI and ads), it is drawn into an
-// offscreen picture, which later frames copy to the screen for as long as they stay the same.
-// On a software rasteriser the copy costs a fraction of drawing the terrain again.
+// A still frame (a menu, a pause, a result screen) costs nothing: when a frame would show the
+// same picture as the last one drawn (its scene, GUI and ads alike), nothing is drawn and the
+// caller presents nothing, so the window or canvas keeps showing that picture. Only the frame's
+// key is made, a few kilobytes compared with the last.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "engine/render/gl_api.h"
 
 namespace updraft::render {
 
@@ -46,37 +44,22 @@ private:
 
 class StillFrame {
 public:
-    StillFrame() = default;
-    ~StillFrame();
-    StillFrame(const StillFrame&) = delete;
-    StillFrame& operator=(const StillFrame&) = delete;
-
-    // What to do with this frame's scene.
-    enum class Use {
-        Draw,     // draw it to the screen as usual
-        Capture,  // draw it into the offscreen picture (now bound), then `show`
-        Reuse,    // draw nothing: `show` the picture drawn before
-    };
-    // Keeps `key` for the next frame's comparison; `key` may come back holding older bytes.
-    Use begin(FrameKey& key, int width, int height);
-    // Copies the picture to the screen, which is bound again.
-    void show();
-    // Off: every frame is drawn (for comparing pictures).
+    // Whether this frame, whose key is `key`, must be drawn: false when it is the same as the
+    // last frame drawn (which the screen still shows). Keeps `key` for the next frame's
+    // comparison; `key` may come back holding older bytes.
+    bool mustDraw(FrameKey& key);
+    // The next frame is drawn whatever its key (the screen lost its picture, or the frame is
+    // to be read back).
+    void redrawNext() { haveLast_ = false; }
+    // Off: every frame is drawn.
     void setEnabled(bool on) { enabled_ = on; }
-    // Whether copies may be made: on, and the context has not refused one. When not, `begin`
-    // always says Draw and needs no key.
-    bool usable() const { return enabled_ && !unusable_; }
+    // Whether frames may be skipped; when not, `mustDraw` needs no key.
+    bool usable() const { return enabled_; }
 
 private:
-    bool makeTarget(int width, int height);
-    void freeTarget();
-
     bool enabled_ = true;
-    bool unusable_ = false;  // the context cannot copy an offscreen picture to the screen
-    GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
-    int width_ = 0, height_ = 0;
-    FrameKey last_, captured_;
-    bool haveCapture_ = false;
+    bool haveLast_ = false;
+    FrameKey last_;
 };
 
 }  // namespace updraft::render

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -52,6 +53,9 @@ struct DesktopWindow::Impl {
     bool closeRequested = false;
     bool fullscreen = false;
     int fingersDown = 0;  // touches now on the screen
+    bool lostPicture = false;
+    std::vector<uint8_t> shot;  // a frame read back, top row first, RGBA
+    int shotWidth = 0, shotHeight = 0;
     std::string description;
 
     ~Impl() {
@@ -202,6 +206,11 @@ FrameInput DesktopWindow::poll(float seconds) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && w.settings.focusLossPauses)
                     in.focusLost = true;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    w.lostPicture = true;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!w.fullscreen);
@@ -305,30 +314,54 @@ void DesktopWindow::present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+bool DesktopWindow::takeLostPicture() {
+    return std::exchange(impl_->lostPicture, false);
+}
+
+bool DesktopWindow::waitForEvent(double seconds) {
+    int ms = static_cast<int>(std::lround(seconds * 1000));
+    return SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
+}
+
 void DesktopWindow::setVsync(bool on) {
     (void)SDL_GL_SetSwapInterval(on ? 1 : 0);  // a driver that cannot keeps what it has
 }
 
-bool DesktopWindow::saveScreenshot(const std::string& path) const {
+bool DesktopWindow::saveScreenshot(const std::string& path) {
+    return readScreenshot() && writeScreenshot(path);
+}
+
+bool DesktopWindow::readScreenshot() {
+    Impl& s = *impl_;
     int w = drawableWidth(), h = drawableHeight();
+    s.shot.clear();
     if (w <= 0 || h <= 0) return false;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL's rows run bottom up; a picture's top down. The frame is opaque whatever the
     // framebuffer kept in its alpha.
-    std::vector<uint8_t> flipped(pixels.size());
+    s.shot.resize(pixels.size());
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * row], &pixels[(h - 1 - y) * row], row);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    for (int y = 0; y < h; ++y) std::memcpy(&s.shot[y * row], &pixels[(h - 1 - y) * row], row);
+    for (size_t i = 3; i < s.shot.size(); i += 4) s.shot[i] = 255;
+    s.shotWidth = w;
+    s.shotHeight = h;
+    return true;
+}
+
+bool DesktopWindow::writeScreenshot(const std::string& path) {
+    Impl& s = *impl_;
+    if (s.shot.empty()) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        flipped.data(), w, h, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
+        s.shot.data(), s.shotWidth, s.shotHeight, 32, s.shotWidth * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     if (!ok)
         logLine("window: cannot write " + safeQuote(path, kLongQuoteBytes) + ": " +
                 safeQuote(IMG_GetError(), kLongQuoteBytes));
     SDL_FreeSurface(surface);
+    std::vector<uint8_t>().swap(s.shot);
     return ok;
 }
 

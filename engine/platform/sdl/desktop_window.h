@@ -38,10 +38,19 @@ public:
     int drawableHeight() const;
     // Shows the frame drawn.
     void present();
+    // Whether the window lost its picture since the last call (uncovered, shown again or
+    // resized): the next frame must be drawn even when it is unchanged.
+    bool takeLostPicture();
+    // Sleeps until an event arrives or `seconds` pass, whichever is first; the event is left
+    // for `poll`. True when one arrived.
+    bool waitForEvent(double seconds);
     // Waits for the display's refresh at each present (on), or presents at once (off).
     void setVsync(bool on);
     // Writes what was drawn since the last present as a PNG; call before present.
-    [[nodiscard]] bool saveScreenshot(const std::string& path) const;
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
+    // The same in two steps: reads what was drawn (before present), then writes it (later).
+    [[nodiscard]] bool readScreenshot();
+    [[nodiscard]] bool writeScreenshot(const std::string& path);
     // Keeps the screen saver and display sleep away while the window lives.
     void keepScreenAwake();
     // E.g. "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe)".
