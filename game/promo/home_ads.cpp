@@ -79,6 +79,8 @@ void HomeAds::onStart() {
 // The countdown counts real time, so it runs while the game is paused at time scale 0.
 void HomeAds::onFrame() {
     if (!live() || !isCampaignTimer) return;
+    // The frame that opened the panel shows its "4"; the count starts in the next one.
+    if (engine().frameCount() == openedAtFrame_) return;
     if (CampaignTimerLeft < 0.02f) {
         isCampaignTimer = false;
         ShowCrossBtn();
@@ -222,6 +224,7 @@ void HomeAds::ShowCampaign() {
     if (SceneObject* button = pictureButton()) setActive(button->child(0), true);
     isCampaignTimer = true;
     CampaignTimerLeft = 4;
+    openedAtFrame_ = engine().frameCount();
     setActive(TimerText.get(), true);
     setTimerText("4");
     setActive(CrossBtn.get(), false);
@@ -271,6 +274,11 @@ void HomeAds::setStatus(const std::string& text) {
 void HomeAds::setTimerText(const std::string& text) {
     SceneObject* o = TimerText.get();
     if (auto* label = o ? o->getComponent<TextLabel>() : nullptr) label->setText(text);
+}
+
+bool HomeAds::panelShowing() const {
+    SceneObject* p = panel();
+    return p && p->activeSelf();
 }
 
 SceneObject* HomeAds::panel() const {

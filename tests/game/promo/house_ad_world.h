@@ -111,7 +111,11 @@ protected:
         EXPECT_NE(HomeAds::instanceRef, nullptr);
         return *HomeAds::instanceRef;
     }
-    void frame(FrameInput in = {}) { engine().frame(in, 1.0f / 60.0f); }
+    // A frame; with `throughAdScreen` the simulated ads on screen take their input first.
+    void frame(FrameInput in = {}) {
+        if (throughAdScreen) session_->ads().beginFrame(in, 1.0f / 60.0f);
+        engine().frame(in, 1.0f / 60.0f);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -164,6 +168,7 @@ protected:
         return link;
     }
 
+    bool throughAdScreen = false;
     std::atomic<int> feedHits{0};
     std::atomic<bool> holdPictures{false};
     std::unique_ptr<RecordingDeviceServices> device_;
