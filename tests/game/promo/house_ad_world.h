@@ -129,10 +129,11 @@ protected:
         in.pointer = {{PointerAction::Press, x, y}, {PointerAction::Release, x, y}};
         frame(in);
     }
-    // Frames until no download is in flight, then one for the tasks waiting on them.
+    // Frames until no download or picture decoding is in flight, then one for the tasks
+    // waiting on them.
     void settle() {
         auto start = std::chrono::steady_clock::now();
-        while (session_->http().activeCount() > 0) {
+        while (session_->http().activeCount() > 0 || session_->decodeWorker().inFlight() > 0) {
             ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
