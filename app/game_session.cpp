@@ -71,6 +71,7 @@ GameSession::GameSession(const CommandLine& cl)
     engine_->provide<HttpClient>(http_.get());
     engine_->provide<PictureStore>(&pictures_);
     engine_->provide<PictureDecoder>(pictureDecoder_.get());
+    engine_->provide<PictureDecodeWorker>(&decodeWorker_);
     promotionServer_.baseUrl = cl.promoUrl;
     engine_->provide<PromotionServer>(&promotionServer_);
 }

@@ -9,6 +9,7 @@
 #include "engine/gui/picture_store.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/picture_decode_worker.h"
 #include "engine/platform/picture_decoder.h"
 #include "engine/platform/simulated/simulated_ad_screen.h"
 #include "game/promo/promotion_server.h"
@@ -29,6 +30,7 @@ public:
     PictureStore& pictures() { return pictures_; }
     // Decodes pictures, downloaded or from files (the build's own: see backend_services.h).
     const PictureDecoder& pictureDecoder() const { return *pictureDecoder_; }
+    PictureDecodeWorker& decodeWorker() { return decodeWorker_; }
     const std::string& assetsDir() const { return assetsDir_; }
     // The simulated ad networks and where their ads sit on the screen; the backend calls
     // `ads().beginFrame` before every frame.
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<HttpClient> http_;  // likewise; it outlives every download a timed task holds
     PictureStore pictures_;
     std::unique_ptr<PictureDecoder> pictureDecoder_;
+    PictureDecodeWorker decodeWorker_{*pictureDecoder_};  // downloaded pictures, off the frame
     PromotionServer promotionServer_;
     // Outlive the engine: the ad dispatcher lets go of its ads as it goes.
     SimulatedAdNetwork adNetwork_;

@@ -15,6 +15,7 @@
 #include "engine/core/quoted_text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/picture_decode_worker.h"
 #include "game/course/run_counters.h"
 
 namespace updraft {
@@ -176,11 +177,13 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         return true;
     }
     if (verb == "downloads") {
-        // Frames run faster than real time here, so a script waits for the network this way.
+        // Frames run faster than real time here, so a script waits for the network (and the
+        // pictures it brought, in decoding) this way.
         if (!noExtra()) return false;
         auto* http = engine.service<HttpClient>();
+        auto* pictures = engine.service<PictureDecodeWorker>();
         auto start = std::chrono::steady_clock::now();
-        while (http && http->activeCount() > 0) {
+        while ((http && http->activeCount() > 0) || (pictures && pictures->inFlight() > 0)) {
             if (std::chrono::steady_clock::now() - start > kDownloadsWait)
                 return error = "downloads still in flight after 60 s", false;
             runFrames(1);

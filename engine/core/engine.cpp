@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 
 #include <bit>
+#include <utility>
 
 #include "engine/core/engine_internal.h"
 
@@ -26,7 +27,18 @@ Engine::~Engine() {
 
 void Engine::frame(const FrameInput& input, float realSeconds,
                    const std::function<void()>& render) {
+    if (input.covered) {
+        // A paused app: where a phone game may be left for good, so what the player did is kept.
+        if (!covered_) settings_.saveSoon();
+        covered_ = true;
+        for (EngineSystem* s : systems_) s->coveredFrame(*this);
+        if (render) render();
+        settings_.saveIfDue(realtime_);
+        return;
+    }
     input_ = input;
+    // Coming back from under a full-screen ad is coming back to the foreground.
+    if (std::exchange(covered_, false)) input_.focusLost = true;
     inFrame_ = true;
     unscaledDeltaTime_ = realSeconds;
     deltaTime_ = realSeconds * timeScale_;
@@ -110,6 +122,9 @@ void Engine::forEachActive(Component::Step idle, void (Component::*step)()) {
 
 void Engine::forEachActiveComponent(Component::Step idle,
                                     const std::function<void(Component&)>& fn) {
+    // An object shown earlier in this frame (a panel opened by a click) takes part in this
+    // pass, so it draws in the frame it opens.
+    runPendingStarts();
     visitActive(idle, fn);
 }
 

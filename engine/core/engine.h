@@ -16,6 +16,12 @@
 //   8. deferred destroys, settings save when due, then a requested scene load
 // Time scale 0 stops physics, scaled time, delayed calls and game-time waits; frames, GUI
 // passes and real-time waits go on.
+//
+// A covered frame (FrameInput::covered: a full-screen ad is up) steps nothing of the game, as a
+// phone gives no frames to an app whose screen is covered: no time passes, scaled or real, and
+// no component step, task, call or GUI pass runs; only the systems' coveredFrame (downloads move
+// on) and the render callback (the backend draws the ad over the last picture). The first frame
+// after a cover reports focusLost, as a phone tells an app that comes back to the foreground.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,7 +70,10 @@ public:
     void frame(const FrameInput& input, float realSeconds,
                const std::function<void()>& render = {});
     const FrameInput& input() const { return input_; }
+    // Frames the game stepped (covered frames do not count).
     uint64_t frameCount() const { return frameCount_; }
+    // The last frame was covered: the game is paused under a full-screen ad.
+    bool covered() const { return covered_; }
 
     // --- Time (seconds) ---
     float timeScale() const { return timeScale_; }
@@ -101,7 +110,8 @@ public:
     // Runs every handler named `name` on the object's components; unhandled is ignored.
     void send(SceneObject& object, std::string_view name, const MessageArg& arg = {});
     // Calls `fn` for every component whose object is active, in scene order, skipping those
-    // whose `step` is idle (see Component::Step).
+    // whose `step` is idle (see Component::Step). Components of objects shown since the frame
+    // began run their scene-start step first, so they take part in the pass.
     void forEachActiveComponent(Component::Step step, const std::function<void(Component&)>& fn);
 
     // --- Services ---
@@ -178,6 +188,7 @@ private:
 
     FrameInput input_;
     uint64_t frameCount_ = 0;
+    bool covered_ = false;
     float timeScale_ = 1;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;

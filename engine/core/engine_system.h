@@ -9,6 +9,9 @@ public:
     virtual ~EngineSystem() = default;
     // At the start of every frame, after the frame's input is taken, at any time scale.
     virtual void frameStart(Engine&) {}
+    // Instead of a frame while the game is covered by a full-screen ad: what goes on without the
+    // game (transfers); nothing that reaches a component.
+    virtual void coveredFrame(Engine&) {}
     // After every component's physics step: integrate one fixed step of `seconds` and deliver
     // its contact and trigger callbacks.
     virtual void physicsStep(Engine&, float /*seconds*/) {}

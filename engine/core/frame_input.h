@@ -19,6 +19,9 @@ struct FrameInput {
     bool backReleased = false;  // the back key was released in this frame
     bool focusLost = false;     // the game left the foreground in this frame (window focus lost)
     bool recentreTilt = false;  // the player asked to take the tilt now held as neutral
+    // Another screen (a full-screen ad) covers the game's in this frame: the game is paused as a
+    // phone pauses an app whose screen is covered (see Engine::frame).
+    bool covered = false;
     std::vector<PointerEvent> pointer;
     int screenWidth = 1280;  // pixels
     int screenHeight = 800;

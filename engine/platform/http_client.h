@@ -71,6 +71,8 @@ public:
     // Moves every download on without waiting.
     virtual void poll() = 0;
     void frameStart(Engine&) override { poll(); }
+    // Downloads go on while the game is covered; their tasks see them end once it is back.
+    void coveredFrame(Engine&) override { poll(); }
 
 protected:
     friend class Download;

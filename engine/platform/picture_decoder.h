@@ -1,6 +1,7 @@
 #pragma once
 // Decodes downloaded pictures (JPEG or PNG). The size is read from the header first and
-// refused past kMaxPicturePixels, so a small file cannot demand a huge image.
+// refused past kMaxPicturePixels, so a small file cannot demand a huge image; a picture is
+// whole or it is a failure.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,14 @@ struct PictureSize {
 // The size a PNG or JPEG header declares, or nothing for other or broken data.
 std::optional<PictureSize> readPictureSize(std::string_view bytes);
 
-// Whether a decoder may go on with `bytes`: a PNG or JPEG header within kMaxPicturePixels.
-// Otherwise false with `error` set. Every decoder asks this before it decodes.
-[[nodiscard]] bool checkPictureHeader(std::string_view bytes, std::string& error);
+// Whether a decoder may go on with `bytes`: a whole PNG or JPEG within kMaxPicturePixels,
+// every segment or chunk there up to its end marker, with picture data (a JPEG's scan, a PNG's
+// IDAT). Otherwise false with `error` set: a decoder would only warn of a cut or empty picture
+// and show it half or blank. Every decoder asks this before it decodes.
+[[nodiscard]] bool checkPictureData(std::string_view bytes, std::string& error);
+
+// Whether the decoded size is the one the header declared; otherwise false with `error` set.
+[[nodiscard]] bool checkDecodedSize(std::string_view bytes, int width, int height,
+                                    std::string& error);
 
 }  // namespace updraft

@@ -195,7 +195,10 @@ void AdsCallingScript::OnAdmobIntWait() {
 void AdsCallingScript::OffAdmobIntWait() {
     isFirstTimer = false;
     isSectimer = false;
-    engine().settings().setInt(keys::kIsAdsWait, 0);
+    // A house ad opened during the wait keeps the screens blank and the taps its own until
+    // its own close ends it.
+    HomeAds* house = campaign();
+    if (!house || !house->panelShowing()) engine().settings().setInt(keys::kIsAdsWait, 0);
     showPopup(false);
 }
 

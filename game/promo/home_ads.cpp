@@ -8,7 +8,7 @@
 #include "engine/gui/picture_store.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_client.h"
-#include "engine/platform/picture_decoder.h"
+#include "engine/platform/picture_decode_worker.h"
 #include "game/course/settings_keys.h"
 #include "game/promo/promotion_server.h"
 
@@ -80,6 +80,8 @@ void HomeAds::onStart() {
 // The countdown counts real time, so it runs while the game is paused at time scale 0.
 void HomeAds::onFrame() {
     if (!live() || !isCampaignTimer) return;
+    // The frame that opened the panel shows its "4"; the count starts in the next one.
+    if (engine().frameCount() == openedAtFrame_) return;
     if (CampaignTimerLeft < 0.02f) {
         isCampaignTimer = false;
         ShowCrossBtn();
@@ -168,26 +170,24 @@ Task HomeAds::GetImg(std::string url, int AdNum) {
         setStatus(kPictureFailed);
         co_return;
     }
-    std::string error;
+    // Decoded on the worker; this frame and the ones until it is done stay short.
+    DecodedPicture decoded = co_await decodePicture(engine(), std::move(r.body));
+    std::string error = std::move(decoded.error);
     auto* store = engine().service<PictureStore>();
-    auto* decoder = engine().service<PictureDecoder>();
     SceneObject* imgObject = AdsShowImg.get();
     auto* img = imgObject ? imgObject->getComponent<PictureElement>() : nullptr;
     SceneObject* buttonObject = pictureButton();
     auto* button = buttonObject ? buttonObject->getComponent<UiButton>() : nullptr;
-    std::optional<Picture> picture;
     // A feed read during the download may have changed the list.
     if (AdNum < 0 || AdNum >= static_cast<int>(myAds.size()) || !isStoreIdentifier(myAds[AdNum].id))
         error = "record " + std::to_string(AdNum) + " is no longer in the feed";
-    else if (!store || !decoder)
-        error = "no picture decoder";
+    else if (!store)
+        error = "no picture store";
     else if (!img)
         error = "no picture element";
     else if (!button)
         error = "no picture button";
-    else
-        picture = decoder->decode(r.body, error);
-    if (!picture) {
+    if (!decoded.picture || !error.empty()) {
         isAdsLoad = false;
         isChecking = false;
         logLine("Fectch img not loadded... ++ " + safeQuote(error, kLongQuoteBytes));
@@ -195,7 +195,7 @@ Task HomeAds::GetImg(std::string url, int AdNum) {
         co_return;
     }
     std::string name = "house ad " + std::to_string(++pictureCount_);
-    store->put(name, std::move(*picture));
+    store->put(name, std::move(*decoded.picture));
     img->setPicture(name);
     logLine("Ad Loaded ::");
     storeLink = std::string(kStoreLinkPrefix) + myAds[AdNum].id;
@@ -223,6 +223,7 @@ void HomeAds::ShowCampaign() {
     if (SceneObject* button = pictureButton()) setActive(button->child(0), true);
     isCampaignTimer = true;
     CampaignTimerLeft = 4;
+    openedAtFrame_ = engine().frameCount();
     setActive(TimerText.get(), true);
     setTimerText("4");
     setActive(CrossBtn.get(), false);
@@ -272,6 +273,11 @@ void HomeAds::setStatus(const std::string& text) {
 void HomeAds::setTimerText(const std::string& text) {
     SceneObject* o = TimerText.get();
     if (auto* label = o ? o->getComponent<TextLabel>() : nullptr) label->setText(text);
+}
+
+bool HomeAds::panelShowing() const {
+    SceneObject* p = panel();
+    return p && p->activeSelf();
 }
 
 SceneObject* HomeAds::panel() const {

@@ -6,6 +6,7 @@
 //
 // Its object is the second child of "ads"; its first child is the panel, whose first child is
 // the picture button. One controller lives per process: a later copy removes its object.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     int CheckPrority();
     // Ends the countdown's display, shows the close button.
     void ShowCrossBtn();
+    // The house-ad panel is up.
+    bool panelShowing() const;
 
     // The feed task over the feed address.
     Task FetchAD(std::string link_);
@@ -80,6 +83,7 @@ private:
     void setTimerText(const std::string& text);
 
     int pictureCount_ = 0;  // names each downloaded picture uniquely
+    uint64_t openedAtFrame_ = UINT64_MAX;  // the frame in which the panel last opened
 };
 
 }  // namespace updraft

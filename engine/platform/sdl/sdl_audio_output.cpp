@@ -46,6 +46,7 @@ struct SdlAudioOutput::Impl {
     std::string dir;
     const Engine& engine;
     bool open = false;
+    bool paused = false;  // every channel, while the game is covered by a full-screen ad
     struct Clip {
         Mix_Chunk* chunk = nullptr;  // null: missing (logged once)
         uint64_t lastUsed = 0;
@@ -196,6 +197,14 @@ void SdlAudioOutput::playOneShot(const std::string& clipName, float volume) {
 
 void SdlAudioOutput::update() {
     if (!impl_->open) return;
+    // A covered game is a paused app: its sounds hold where they are until it comes back.
+    if (bool paused = impl_->engine.covered(); paused != impl_->paused) {
+        impl_->paused = paused;
+        if (paused)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
+    }
     for (int i = 0; i < kSourceChannels; ++i) {
         if (impl_->channelOwner[i].slot != 0 && !impl_->channelOwner[i].get()) {
             Mix_HaltChannel(i);

@@ -29,7 +29,8 @@ public:
     bool isPlaying(ObjectHandle object) const override;
     void playOneShot(const std::string& clip, float volume) override;
 
-    // Once a frame: silences the sources of objects that are gone.
+    // Once a frame: silences the sources of objects that are gone; pauses every sound while
+    // the game is covered by a full-screen ad and resumes them after.
     void update();
     // Frees clips last used before frame `stamp` that nothing plays; returns how many.
     int releaseUsedBefore(uint64_t stamp);

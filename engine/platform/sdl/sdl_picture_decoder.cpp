@@ -8,7 +8,7 @@
 namespace updraft {
 
 std::optional<Picture> SdlPictureDecoder::decode(std::string_view bytes, std::string& error) const {
-    if (!checkPictureHeader(bytes, error)) return std::nullopt;
+    if (!checkPictureData(bytes, error)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
@@ -21,13 +21,12 @@ std::optional<Picture> SdlPictureDecoder::decode(std::string_view bytes, std::st
         error = std::string("cannot convert the picture: ") + SDL_GetError();
         return std::nullopt;
     }
-    // The header may lie about the size; the decoded surface is what counts.
+    // The header may lie about the size: a picture of another size is not the one declared.
     Picture out;
     out.width = rgba->w;
     out.height = rgba->h;
-    if (static_cast<long>(out.width) * out.height > kMaxPicturePixels) {
+    if (!checkDecodedSize(bytes, out.width, out.height, error)) {
         SDL_FreeSurface(rgba);
-        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
         return std::nullopt;
     }
     out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);

@@ -49,6 +49,8 @@ void SimulatedAdScreen::beginFrame(FrameInput& input, float realSeconds) {
         if (close && l.fullScreen != FullScreen::Video) network_.closeFullScreen();
         input.pointer.clear();
         input.backReleased = false;
+        // Under the ad the game is paused; the frame that closes it is the game's again.
+        input.covered = !close;
         return;
     }
     if (!l.banner) return;

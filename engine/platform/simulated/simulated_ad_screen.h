@@ -24,7 +24,8 @@ public:
         : network_(network), video_(video) {}
 
     // Before each frame: plays one frame of real time on both networks, then lets an ad on
-    // screen take the frame's clicks and back key out of `input`.
+    // screen take the frame's clicks and back key out of `input`. While a full-screen ad stays
+    // up the frame is marked covered, which pauses the game under it.
     void beginFrame(FrameInput& input, float realSeconds);
 
     enum class FullScreen { None, Interstitial, Rewarded, Video };

@@ -9,7 +9,7 @@
 namespace updraft {
 
 std::optional<Picture> StbPictureDecoder::decode(std::string_view bytes, std::string& error) const {
-    if (!checkPictureHeader(bytes, error)) return std::nullopt;
+    if (!checkPictureData(bytes, error)) return std::nullopt;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &w, &h, &channels, 4);
@@ -17,15 +17,15 @@ std::optional<Picture> StbPictureDecoder::decode(std::string_view bytes, std::st
         error = std::string("cannot decode the picture: ") + stbi_failure_reason();
         return std::nullopt;
     }
+    if (!checkDecodedSize(bytes, w, h, error)) {
+        stbi_image_free(pixels);
+        return std::nullopt;
+    }
     Picture out;
     out.width = w;
     out.height = h;
     out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
     stbi_image_free(pixels);
-    if (static_cast<long>(w) * h > kMaxPicturePixels) {
-        error = "the picture is larger than " + std::to_string(kMaxPicturePixels) + " pixels";
-        return std::nullopt;
-    }
     return out;
 }
 

@@ -152,9 +152,9 @@ TEST_F(AdDispatcher, TheWaitShowsThePopupAtOnceThenTheInterstitialThenEndsInReal
         frames(15);  // 1.83 s: the popup stays a little longer
         EXPECT_TRUE(popupShown());
         EXPECT_EQ(adsWait(), 1);
-        frames(15);  // 2.08 s
-        EXPECT_FALSE(popupShown());
-        EXPECT_EQ(adsWait(), 0);
+        // Fixed fault: the wait ran on under the interstitial; the game is paused under it.
+        frames(15);
+        EXPECT_TRUE(popupShown());
 
         // The player closes it; the next frame asks for a new one, loaded in the one after.
         network_.takeLoads();
@@ -163,6 +163,9 @@ TEST_F(AdDispatcher, TheWaitShowsThePopupAtOnceThenTheInterstitialThenEndsInReal
         EXPECT_TRUE(has(log(), "HandleInterstitialClosed event received"));
         frames(1);
         EXPECT_EQ(loadedKinds(), std::vector<AdKind>{AdKind::Interstitial});
+        frames(28);  // the rest of the half second after the show
+        EXPECT_FALSE(popupShown());
+        EXPECT_EQ(adsWait(), 0);
         frames(1);
     }
 }
@@ -200,6 +203,8 @@ TEST_F(AdDispatcher, ShowAdmobIntShowsAtOnceAndEndsTheWaitHalfASecondLater) {
     engine_->send(adsObject(), "ShowAdmobInt");
     EXPECT_EQ(network_.fullScreen(), AdKind::Interstitial);
     EXPECT_TRUE(ads().isSectimer);
+    // Fixed fault: the half second ran under the interstitial; it counts once it is closed.
+    network_.closeFullScreen();
     frames(35);
     EXPECT_FALSE(ads().isSectimer);
 }

@@ -241,6 +241,19 @@ TEST_F(HomeAdsTest, AFailedFeedIsFetchedAgainByTheNextRequest) {
 TEST_F(HomeAdsTest, APictureLoadsOrFailsAsTheCaseSays) {
     // A PNG header that claims 60000 x 60000 pixels in a few bytes.
     std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0", 29);
+    // Fixed fault: a cut or empty picture, which a decoder only warns of, was shown as loaded.
+    const std::string jpeg = test::readFile(fs::path(UPDRAFT_SOURCE_DIR) /
+                                            "tools/promo_site/ad_images/android_Landscape" /
+                                            "com.updraft.reefrunner.jpg");
+    const std::string png =
+        test::readFile(fs::path(UPDRAFT_SOURCE_DIR) / "assets/textures/ad_banner.png");
+    size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    size_t scanHeader = scan + 2 + ((uint8_t(jpeg[scan + 2]) << 8) | uint8_t(jpeg[scan + 3]));
+    const std::string jpegCut = jpeg.substr(0, jpeg.size() / 2);
+    const std::string jpegNoScanData = jpeg.substr(0, scanHeader) + "\xff\xd9";
+    const std::string jpegNoScan = jpeg.substr(0, scan) + "\xff\xd9";
+    const std::string pngCut = png.substr(0, png.size() - 20);
     struct Case {
         const char* what;
         std::string feed;
@@ -261,6 +274,16 @@ TEST_F(HomeAdsTest, APictureLoadsOrFailsAsTheCaseSays) {
          "Fectch img not loadded... ++ the picture is larger than", 1},
         {"a rejected id", R"(true_0_[{"name":"X","id":"com.evil%2F..%2Fsecret"}])", 200,
          std::nullopt, false, "", "Fectch img not loadded... ++ ", 0},
+        {"a JPEG cut in half", "true_0_" + kFiveGames, 200, jpegCut, false, "",
+         "Fectch img not loadded... ++ the picture's data is cut short", 1},
+        {"a JPEG whose scan has no data", "true_0_" + kFiveGames, 200, jpegNoScanData, false, "",
+         "Fectch img not loadded... ++ the picture has no picture data", 1},
+        {"a JPEG with every header but no scan", "true_0_" + kFiveGames, 200, jpegNoScan, false,
+         "", "Fectch img not loadded... ++ the picture has no picture data", 1},
+        {"a PNG without its end", "true_0_" + kFiveGames, 200, pngCut, false, "",
+         "Fectch img not loadded... ++ the picture's data is cut short", 1},
+        {"a whole PNG", "true_0_" + kFiveGames, 200, png, true,
+         "market://details?id=com.updraft.reefrunner", "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -111,7 +111,11 @@ protected:
         EXPECT_NE(HomeAds::instanceRef, nullptr);
         return *HomeAds::instanceRef;
     }
-    void frame(FrameInput in = {}) { engine().frame(in, 1.0f / 60.0f); }
+    // A frame; with `throughAdScreen` the simulated ads on screen take their input first.
+    void frame(FrameInput in = {}) {
+        if (throughAdScreen) session_->ads().beginFrame(in, 1.0f / 60.0f);
+        engine().frame(in, 1.0f / 60.0f);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -125,10 +129,11 @@ protected:
         in.pointer = {{PointerAction::Press, x, y}, {PointerAction::Release, x, y}};
         frame(in);
     }
-    // Frames until no download is in flight, then one for the tasks waiting on them.
+    // Frames until no download or picture decoding is in flight, then one for the tasks
+    // waiting on them.
     void settle() {
         auto start = std::chrono::steady_clock::now();
-        while (session_->http().activeCount() > 0) {
+        while (session_->http().activeCount() > 0 || session_->decodeWorker().inFlight() > 0) {
             ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -164,6 +169,7 @@ protected:
         return link;
     }
 
+    bool throughAdScreen = false;
     std::atomic<int> feedHits{0};
     std::atomic<bool> holdPictures{false};
     std::unique_ptr<RecordingDeviceServices> device_;

@@ -116,6 +116,10 @@ TEST_F(AdRequests, TheFirstGameAfterInstallationStartsWithoutAnInterstitial) {
     click(kLandingMode);
     EXPECT_EQ(received_, (Codes{"3", "1"}));
     seconds(2.2f);
+    // Fixed fault: the level loaded behind the interstitial; the game now waits under it.
+    EXPECT_EQ(engine().sceneName(), "Menu");
+    session_->ads().network().closeFullScreen();
+    seconds(0.6f);
     EXPECT_EQ(engine().sceneName(), "City");
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+// Decodes downloaded pictures off the frame's thread: a thread of its own runs the device's
+// picture decoder, one picture at a time, and the frame only takes the finished picture. A
+// timed task waits for one:
+//
+//   DecodedPicture d = co_await decodePicture(engine(), std::move(bytes));
+//   if (!d.picture) ...d.error...
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/core/task.h"
+#include "engine/platform/picture_decoder.h"
+
+namespace updraft {
+
+struct DecodedPicture {
+    std::optional<Picture> picture;  // nothing on failure
+    std::string error;               // why, on failure
+};
+
+// One picture in decoding, shared by the worker and the task that waits for it.
+struct PictureJob {
+    std::string bytes;
+    DecodedPicture outcome;       // valid once `done` reads true
+    std::atomic<bool> done{false};
+};
+
+class PictureDecodeWorker {
+public:
+    // Decodes with `decoder`, which must outlive the worker.
+    explicit PictureDecodeWorker(const PictureDecoder& decoder);
+    // Finishes the picture in hand; the queued ones end as failures.
+    ~PictureDecodeWorker();
+    PictureDecodeWorker(const PictureDecodeWorker&) = delete;
+    PictureDecodeWorker& operator=(const PictureDecodeWorker&) = delete;
+
+    // Queues `bytes` for decoding; the job reads done once its outcome is set.
+    std::shared_ptr<PictureJob> decodeLater(std::string bytes);
+    // Pictures queued or in decoding.
+    size_t inFlight() const { return inFlight_.load(); }
+
+private:
+    void loop();
+
+    const PictureDecoder& decoder_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<PictureJob>> queue_;
+    std::atomic<size_t> inFlight_{0};
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+
+// Awaited in a timed task: resumes on the first frame after the picture is decoded, at any
+// time scale, and gives its outcome.
+struct PictureDecodeAwaiter {
+    std::shared_ptr<PictureJob> job;
+
+    bool await_ready() const noexcept { return !job; }
+    void await_suspend(Task::Handle h) noexcept {
+        h.promise().clock = WaitClock::Condition;
+        h.promise().pendingSeconds = 0;
+        h.promise().condition = [j = job] { return j->done.load(); };
+    }
+    DecodedPicture await_resume() {
+        if (!job) return {std::nullopt, "no picture decoder"};
+        return std::move(job->outcome);
+    }
+};
+
+// Starts decoding `bytes` on the engine's decode worker (a failure when it has none).
+inline PictureDecodeAwaiter decodePicture(Engine& engine, std::string bytes) {
+    auto* worker = engine.service<PictureDecodeWorker>();
+    return {worker ? worker->decodeLater(std::move(bytes)) : nullptr};
+}
+
+}  // namespace updraft

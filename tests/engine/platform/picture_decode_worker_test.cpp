@@ -1,0 +1,96 @@
+// The picture decode worker: decodes off the calling thread, one picture at a time, and hands
+// each outcome over whole.
+#include "engine/platform/picture_decode_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace updraft {
+
+namespace {
+
+// Makes a 1 x N picture of N bytes, or fails on "bad"; holds every decode until let go.
+class HeldDecoder : public PictureDecoder {
+public:
+    std::optional<Picture> decode(std::string_view bytes, std::string& error) const override {
+        std::unique_lock lock(mutex_);
+        ++started_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        if (bytes == "bad") {
+            error = "bad picture";
+            return std::nullopt;
+        }
+        Picture p;
+        p.width = 1;
+        p.height = static_cast<int>(bytes.size());
+        p.rgba.assign(bytes.size() * 4, 7);
+        return p;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    void waitStarted(int n) const {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return started_ >= n; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable int started_ = 0;
+    bool released_ = false;
+};
+
+void waitDone(const PictureJob& job) {
+    while (!job.done.load()) std::this_thread::yield();
+}
+
+}  // namespace
+
+TEST(PictureDecodeWorker, DecodesOffTheCallersThreadAndHandsOverWholeOutcomes) {
+    HeldDecoder decoder;
+    PictureDecodeWorker worker(decoder);
+    auto good = worker.decodeLater("abc");
+    auto bad = worker.decodeLater("bad");
+    decoder.waitStarted(1);
+    // The caller goes on while the worker holds the first picture.
+    EXPECT_FALSE(good->done.load());
+    EXPECT_EQ(worker.inFlight(), 2u);
+    decoder.release();
+    waitDone(*good);
+    waitDone(*bad);
+    ASSERT_TRUE(good->outcome.picture);
+    EXPECT_EQ(good->outcome.picture->height, 3);
+    EXPECT_EQ(good->outcome.picture->rgba.size(), 12u);
+    EXPECT_FALSE(bad->outcome.picture);
+    EXPECT_EQ(bad->outcome.error, "bad picture");
+    while (worker.inFlight() > 0) std::this_thread::yield();
+}
+
+TEST(PictureDecodeWorker, AtTheEndThePictureInHandFinishesAndQueuedOnesFail) {
+    HeldDecoder decoder;
+    std::shared_ptr<PictureJob> inHand, queued;
+    std::thread letGo;
+    {
+        PictureDecodeWorker worker(decoder);
+        inHand = worker.decodeLater("abc");
+        queued = worker.decodeLater("def");
+        decoder.waitStarted(1);
+        // Let go while the worker is being ended, so the end waits for the picture in hand.
+        letGo = std::thread([&] { decoder.release(); });
+    }
+    letGo.join();
+    ASSERT_TRUE(inHand->done.load());
+    EXPECT_TRUE(inHand->outcome.picture);
+    ASSERT_TRUE(queued->done.load());
+    EXPECT_FALSE(queued->outcome.picture);
+    EXPECT_EQ(queued->outcome.error, "the game is ending");
+}
+
+}  // namespace updraft
