@@ -7,7 +7,7 @@
 #   tools/lighthouse_web.sh [RUNS]    # default 3; prints each run, then the median of each figure
 #
 # "before the menu" adds up the requests that started before the game's first frame (the
-# page's "updraft-first-frame" mark); the levels' data follows after it.
+# page's "updraft-first-frame" mark), which asks for the levels' package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
@@ -53,7 +53,10 @@ for (let i = 1; i <= Number(runs); ++i) {
   const a = r.audits;
   const mark = (a['user-timings'].details?.items || []).find((m) => m.name === 'updraft-first-frame');
   const requests = a['network-requests'].details.items;
-  const before = mark ? requests.filter((q) => q.networkRequestTime < mark.startTime) : [];
+  // The levels' package is asked for at the first frame: what came before it.
+  const levels = requests.filter((q) => /updraft-levels\./.test(q.url)).map((q) => q.networkRequestTime);
+  const shown = levels.length ? Math.min(...levels) : Infinity;
+  const before = mark ? requests.filter((q) => q.networkRequestTime < shown) : [];
   rows.push({
     score: r.categories.performance.score,
     tti: a.interactive.numericValue / 1000,

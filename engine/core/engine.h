@@ -12,7 +12,8 @@
 //   5. onAfterFrame of every active component
 //   6. GUI passes (the systems' guiPasses)
 //   7. render (the backend's callback)
-//   8. deferred destroys, settings save when due, then a requested scene load
+//   8. deferred destroys, settings save when due, then a requested scene load (once the scene
+//      gate, where one is set, lets it)
 // Time scale 0 stops physics, scaled time, delayed calls and game-time waits; frames, GUI
 // passes and real-time waits go on.
 #include <functional>
