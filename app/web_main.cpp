@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/dump.h"
@@ -110,6 +111,16 @@ int main(int argc, char** argv) {
     engine.addSystem(*game->device);
     std::string first = game->commandLine.scene.empty() ? "Menu" : game->commandLine.scene;
     if (!engine.loadScene(first) && !engine.loadScene("Menu")) return 1;
+    // The levels' data package follows the menu's (index.html): a scene not in yet waits for
+    // it, the page's progress bar over the menu, and loads once it is in.
+    engine.setSceneGate([](std::string_view name) {
+        if (!game->session->engine().findSceneFile(name).empty()) return true;
+        return EM_ASM_INT({
+            if (!Module.waitForLevelData || Module.levelDataReady) return 1;
+            Module.waitForLevelData();
+            return 0;
+        }) != 0;
+    });
     // Frames follow the page's animation frames; main returns and the page keeps the game.
     emscripten_set_main_loop_arg(frame, nullptr, 0, false);
     return 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/ (or $UPDRAFT_WEB_DIR): Debian's emscripten, Bullet
 # built from Debian's source package (kept in build-web/deps, so later runs skip it), then the
-# game. Serve build-web/site/ as static files, e.g. `python3 -m http.server -d build-web/site`.
+# game, then the site: the page, the game's code, two data packages (the menu's, then the
+# levels'), and gzip and brotli copies beside each file. Serve build-web/site/ as static files,
+# e.g. `python3 -m http.server -d build-web/site` (README: serving the site compressed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -11,7 +13,8 @@ SUDO=""
 [ "$(id -u)" = 0 ] || SUDO="sudo"
 
 need=()
-for pkg in emscripten dpkg-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core python3-pil cmake ninja-build; do
+for pkg in emscripten dpkg-dev libstb-dev nlohmann-json3-dev fonts-dejavu-core python3-pil cmake ninja-build \
+    python3-fonttools brotli; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -62,11 +65,27 @@ cp /usr/include/stb/stb_image.h "$OUT/deps/include/stb/"
 # UPDRAFT_WEB_CMAKE_ARGS: build settings, e.g. -DUPDRAFT_PROMO_URL=https://.../ad_images/
 # shellcheck disable=SC2086
 emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DUPDRAFT_WEB_DEPS="$OUT/deps" -DUPDRAFT_GLYPH_ATLAS="$OUT/glyphs" ${UPDRAFT_WEB_CMAKE_ARGS:-} >/dev/null
+    -DUPDRAFT_WEB_DEPS="$OUT/deps" ${UPDRAFT_WEB_CMAKE_ARGS:-} >/dev/null
 ninja -C "$OUT/game" -j"$JOBS" updraft
 
-# The static site: serve this folder as it is.
+# --- Packaging: the static site, served as it is. ---
 rm -rf "$OUT/site" && mkdir -p "$OUT/site"
-cp "$OUT/game/app/updraft.js" "$OUT/game/app/updraft.wasm" "$OUT/game/app/updraft.data" "$OUT/site/"
-cp engine/platform/web/index.html "$OUT/site/"
+cp "$OUT/game/app/updraft.js" "$OUT/game/app/updraft.wasm" "$OUT/site/"
+# Two data packages (emscripten's file_packager): updraft-menu.data, what the menu needs, which
+# the page waits for, and updraft-levels.data (scenes, templates, music, sounds and pictures of
+# the levels), which it fetches after the menu's first frame. JSON is packed compact.
+/usr/bin/python3 tools/web_site.py stage assets "$OUT/glyphs" "$OUT/stage"
+for pkg in menu levels; do
+    (cd "$OUT/site" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py "updraft-$pkg.data" \
+        --preload "$OUT/stage/$pkg/assets@/assets" --js-output="updraft-$pkg.js" --no-node 2>&1 >/dev/null |
+        { grep -v '^Remember to build the main file with' >&2 || true; })  # it is: app/CMakeLists.txt
+done
+# The page: its loading screen's pixel font inlined, the files' sizes (the bar's total) written in.
+/usr/bin/python3 tools/make_web_font.py "$OUT/stage/pixel.woff"
+/usr/bin/python3 tools/web_site.py page engine/platform/web/index.html "$OUT/site" "$OUT/stage/pixel.woff"
+# Precompressed copies beside each file, for servers that send them as they are.
+for f in "$OUT"/site/*; do
+    gzip -9 -n -k -f "$f"
+    brotli -q 11 -k -f "$f"
+done
 echo "web build: $OUT/site"

@@ -105,7 +105,7 @@ def menu():
                    "color": [1, 0.83, 0.3, 1], "align": "MiddleLeft"}},
         {"type": "loadingAnimation", "Loading_text": "Loading"}])
     menu_object = obj("Menu", components=[
-        {"type": "AudioSource", "clip": "menu_music.wav", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "menu_music.mp3", "loop": True, "volume": 0.6},
         {"type": "Menu"} | screen_styles.MENU,
         # After the menu, so they draw over it.
         {"type": "OptionsPage"} | screen_styles.OPTIONS,

@@ -260,7 +260,7 @@ def atmosphere_zone(name, position, size, **dark):
 
 def ring_controller():
     return obj("RingController", components=[
-        {"type": "AudioSource", "clip": "music.wav", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "music.mp3", "loop": True, "volume": 0.6},
         {"type": "Ring", "RingObject": "inner_ring", "outerRing": "outer_ring"}
         | screen_styles.RING,
         # After the course manager, so it draws over its pause screen.

@@ -1,11 +1,21 @@
 #!/usr/bin/env python3
-"""Generates the game's sounds and music reproducibly (standard library only).
+"""Generates the game's sounds and music reproducibly (the standard library and Debian's lame).
 
-    python3 tools/make_sounds.py    # writes assets/sounds/*.wav
+    python3 tools/make_sounds.py    # writes assets/sounds/*.wav and *.mp3
+
+The short sounds are WAV files; the music is MP3 (VBR about 40 kbit/s, mono, 22.05 kHz), which
+every phone browser's Web Audio decodes (Safari's too, where Ogg Vorbis is new) and the
+desktop's SDL_mixer plays (Debian's links mpg123). lame writes a LAME header with the encoder's
+delay and padding, so decoders that honour it (mpg123, Chromium) loop the track without a gap;
+the track fades in and out over 50 ms anyway.
 """
+import io
 import math
 import random
+import shutil
 import struct
+import subprocess
+import sys
 import wave
 from pathlib import Path
 
@@ -13,13 +23,30 @@ RATE = 22050
 OUT = Path(__file__).resolve().parent.parent / "assets" / "sounds"
 
 
-def write(name, samples):
-    OUT.mkdir(parents=True, exist_ok=True)
-    with wave.open(str(OUT / name), "wb") as w:
+def wav_bytes(samples):
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32000)) for s in samples))
+    return out.getvalue()
+
+
+def write(name, samples):
+    OUT.mkdir(parents=True, exist_ok=True)
+    (OUT / name).write_bytes(wav_bytes(samples))
+
+
+def write_mp3(name, samples):
+    """The samples as MP3 through lame (apt-get install lame)."""
+    lame = shutil.which("lame")
+    if not lame:
+        sys.exit("make_sounds.py: lame is missing (apt-get install lame)")
+    OUT.mkdir(parents=True, exist_ok=True)
+    # -V 5: VBR, about 44 dB signal to noise on these tracks; -m m: mono; --silent: no meter.
+    subprocess.run([lame, "--silent", "-V", "5", "-m", "m", "-", str(OUT / name)],
+                   input=wav_bytes(samples), check=True)
 
 
 def envelope(i, n, attack=0.01, release=0.2):
@@ -102,9 +129,9 @@ def music(seconds=16.0, bpm=96):
 if __name__ == "__main__":
     write("coin.wav", coin())
     write("land.wav", land())
-    write("music.wav", music())
-    write("menu_music.wav", music(seconds=12.0, bpm=80))
+    write_mp3("music.mp3", music())
+    write_mp3("menu_music.mp3", music(seconds=12.0, bpm=80))
     write("vario_up.wav", chirp(880, 1320))
     write("vario_down.wav", chirp(520, 330, 0.16))
     write("vario_warn.wav", warning())
-    print("wrote", ", ".join(sorted(p.name for p in OUT.glob("*.wav"))))
+    print("wrote", ", ".join(sorted(p.name for p in OUT.glob("*.*"))))

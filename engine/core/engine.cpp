@@ -72,7 +72,7 @@ void Engine::frame(const FrameInput& input, float realSeconds,
     settings_.saveIfDue(realtime_);
     ++frameCount_;
     inFrame_ = false;
-    if (pendingLoad_) {
+    if (pendingLoad_ && (!sceneGate_ || sceneGate_(*pendingLoad_))) {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
         loadScene(name);

@@ -13,7 +13,8 @@
 //   5. onAfterFrame of every active component
 //   6. GUI passes (the systems' guiPasses)
 //   7. render (the backend's callback)
-//   8. deferred destroys, settings save when due, then a requested scene load
+//   8. deferred destroys, settings save when due, then a requested scene load (once the scene
+//      gate, where one is set, lets it)
 // Time scale 0 stops physics, scaled time, delayed calls and game-time waits; frames, GUI
 // passes and real-time waits go on.
 //
@@ -62,6 +63,11 @@ public:
     bool loadScene(std::string_view name);
     // Loads a scene at the end of the current frame; names match without regard to case.
     void requestSceneLoad(std::string_view name);
+    // A requested load may have to wait for its files (the browser fetches the levels' data
+    // after the menu has started): while `gate` answers false for the requested name, the
+    // request stays (a later one replaces it) and the gate is asked again after each frame.
+    // No gate (the default): requested loads happen at the end of the frame.
+    void setSceneGate(std::function<bool(std::string_view name)> gate) { sceneGate_ = std::move(gate); }
     const std::string& sceneName() const { return sceneName_; }
     // The path of the scene file for `name`, or empty.
     std::string findSceneFile(std::string_view name) const;
@@ -184,6 +190,7 @@ private:
     bool inFrame_ = false;
     std::string sceneName_;
     std::optional<std::string> pendingLoad_;
+    std::function<bool(std::string_view)> sceneGate_;
     std::unordered_map<std::string, TemplateRef> templates_;
 
     FrameInput input_;

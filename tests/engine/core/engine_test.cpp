@@ -170,6 +170,29 @@ TEST(SceneLoad, RequestedMidFrameHappensAfterTheFrame) {
     EXPECT_EQ(w.engine.findByName("first"), nullptr);
 }
 
+TEST(SceneLoad, ARequestWaitsWhileTheGateSaysItsFilesAreNotInYet) {
+    TestWorld w;
+    ASSERT_TRUE(w.engine.loadScene("lifecycle"));
+    w.frames(1);
+    bool filesIn = false;
+    std::vector<std::string> asked;
+    w.engine.setSceneGate([&](std::string_view name) {
+        asked.emplace_back(name);
+        return filesIn;
+    });
+    w.engine.requestSceneLoad("Second");
+    w.frames(3);
+    EXPECT_EQ(w.engine.sceneName(), "lifecycle");
+    EXPECT_NE(w.engine.findByName("first"), nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>(3, "Second"));
+    filesIn = true;
+    w.frames(1);
+    EXPECT_EQ(w.engine.sceneName(), "Second");
+    EXPECT_NE(w.engine.findByName("third"), nullptr);
+    w.frames(2);
+    EXPECT_EQ(asked.size(), 4u);  // no request, no question
+}
+
 TEST(SceneLoad, PersistentObjectSurvivesAndItsLaterCopyRemovesItself) {
     TestWorld w;
     ASSERT_TRUE(w.engine.loadScene("lifecycle"));
