@@ -29,7 +29,8 @@ const char* usageText() {
            "                             the last (for comparing pictures)\n"
            "  --ad-fill MODE             how the simulated ad network answers requests:\n"
            "                             all (default), none, after:SECONDS, fail:MESSAGE\n"
-           "  --video-ads ready|none     whether a simulated video ad is ready (default ready)\n";
+           "  --video-ads ready|none     whether a simulated video ad is ready (default ready)\n"
+           "  --window WxH               the window's size in pixels (default 1280x800)\n";
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
@@ -88,6 +89,21 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.videoAdsReady = v == "ready";
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            int w = 0, h = 0;
+            size_t x = v.find('x');
+            auto number = [&](std::string_view t, int& out) {
+                auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+                return ec == std::errc() && end == t.data() + t.size() && out > 0 && out <= 16384;
+            };
+            if (x == std::string::npos || !number(std::string_view(v).substr(0, x), w) ||
+                !number(std::string_view(v).substr(x + 1), h)) {
+                error = "--window needs WIDTHxHEIGHT in pixels, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.windowWidth = w;
+            cl.windowHeight = h;
         } else if (a == "--scenes") {
             if (!value(v)) return std::nullopt;
             cl.sceneDirs.push_back(v);

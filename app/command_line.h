@@ -25,6 +25,8 @@ struct CommandLine {
     bool redrawStill = false;            // --redraw-still: no copies of still views
     AdFill adFill;                       // --ad-fill MODE: how the simulated ad network fills
     bool videoAdsReady = true;           // --video-ads ready|none: the simulated video ads
+    int windowWidth = 1280;              // --window WxH: the window's size at the start, pixels
+    int windowHeight = 800;
     bool help = false;
 };
 

@@ -56,7 +56,10 @@ int runDesktop(const CommandLine& cl) {
     DesktopWindow window;
     // Screenshot runs do not wait for the display and ignore focus, so they come out the same
     // however the desktop around them behaves; benchmark runs do not wait for it either.
-    if (!window.open({.vsync = !screenshot && !cl.bench, .focusLossPauses = !screenshot}))
+    if (!window.open({.width = cl.windowWidth,
+                      .height = cl.windowHeight,
+                      .vsync = !screenshot && !cl.bench,
+                      .focusLossPauses = !screenshot}))
         return 1;
     Renderer renderer(session.assetsDir(),
                       std::make_unique<TtfTextRasterizer>(session.assetsDir() + "/fonts"));

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/simulated/ad_overlay.h"
 #include "engine/platform/web/atlas_text_rasterizer.h"
+#include "engine/platform/web/turn_screen.h"
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_device.h"
@@ -55,6 +56,7 @@ void frame(void*) {
     engine.frame(input, seconds, [&] {
         int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
         DrawList overlay = adOverlay(g.session->ads(), w, h);
+        if (g.canvas.portrait()) addTurnScreen(overlay, w, h);
         (void)g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();

@@ -7,6 +7,7 @@ Every picture is drawn in canvas units (the 1280 x 800 reference canvas of the s
 pixel density `k`, with anti-aliased shapes from signed distances and captions in the 5 x 7
 pixel font of tools/pixel_font.py. One palette for all of them.
 """
+import json
 import math
 import struct
 import zlib
@@ -42,10 +43,13 @@ def darker(c, f=0.7):
 # --- Pictures and shapes ---------------------------------------------------------------------
 
 class Picture:
-    """RGBA pixels; drawing takes canvas units, `k` pixels per unit."""
+    """RGBA pixels; drawing takes canvas units, `k` pixels per unit. A picture of one part of
+    a larger one (a layer, see Layered) takes the larger one's units: its pixel (0, 0) lies at
+    (ox, oy)."""
 
-    def __init__(self, w, h, k=1.0):
+    def __init__(self, w, h, k=1.0, ox=0.0, oy=0.0):
         self.k = k
+        self.ox, self.oy = ox, oy
         self.w, self.h = max(1, round(w * k)), max(1, round(h * k))
         self.px = bytearray(self.w * self.h * 4)
 
@@ -62,15 +66,15 @@ class Picture:
     def shape(self, sdf, color, box, alpha=1.0):
         """Fills where `sdf(x, y)` (canvas units, negative inside) is below 0; `color` is an
         (r, g, b) or a function of (x, y); `box` bounds it in canvas units."""
-        k = self.k
-        x0, y0 = max(0, int(box[0] * k) - 1), max(0, int(box[1] * k) - 1)
-        x1, y1 = min(self.w, int(box[2] * k) + 2), min(self.h, int(box[3] * k) + 2)
+        k, ox, oy = self.k, self.ox, self.oy
+        x0, y0 = max(0, int((box[0] - ox) * k) - 1), max(0, int((box[1] - oy) * k) - 1)
+        x1, y1 = min(self.w, int((box[2] - ox) * k) + 2), min(self.h, int((box[3] - oy) * k) + 2)
         const = not callable(color)
         for py in range(y0, y1):
-            y = (py + 0.5) / k
+            y = (py + 0.5) / k + oy
             row = py * self.w
             for px in range(x0, x1):
-                x = (px + 0.5) / k
+                x = (px + 0.5) / k + ox
                 cover = 0.5 - sdf(x, y) * k
                 if cover <= 0:
                     continue
@@ -79,9 +83,9 @@ class Picture:
 
     def rows(self, top, bottom, color_at, alpha=1.0):
         """Fast full-width fill of rows `top` to `bottom` (canvas units), colour by y."""
-        k = self.k
-        for py in range(max(0, int(top * k)), min(self.h, int(bottom * k))):
-            c = color_at((py + 0.5) / k)
+        k, oy = self.k, self.oy
+        for py in range(max(0, int((top - oy) * k)), min(self.h, int((bottom - oy) * k))):
+            c = color_at((py + 0.5) / k + oy)
             if alpha >= 1:
                 row = bytes([round(c[0]), round(c[1]), round(c[2]), 255]) * self.w
                 self.px[py * self.w * 4:(py + 1) * self.w * 4] = row
@@ -91,24 +95,69 @@ class Picture:
 
     def block(self, x, y, w, h, c, a=1.0):
         """An axis-aligned rectangle snapped to whole pixels (text)."""
-        k = self.k
+        k, x, y = self.k, x - self.ox, y - self.oy
         for py in range(max(0, round(y * k)), min(self.h, round((y + h) * k))):
             for px in range(max(0, round(x * k)), min(self.w, round((x + w) * k))):
                 self.blend((py * self.w + px) * 4, c, a)
 
     def save(self, name):
-        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 4:(y + 1) * self.w * 4])
-                       for y in range(self.h))
+        write_png(name, self.w, self.h, self.px)
 
-        def chunk(kind, data):
-            return (struct.pack(">I", len(data)) + kind + data +
-                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-        png = (b"\x89PNG\r\n\x1a\n" +
-               chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)) +
-               chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-        OUT.mkdir(parents=True, exist_ok=True)
-        (OUT / name).write_bytes(png)
+def write_png(name, w, h, px):
+    """RGBA rows `px` (w x h) as OUT/name."""
+    raw = b"".join(b"\x00" + bytes(px[y * w * 4:(y + 1) * w * 4]) for y in range(h))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    png = (b"\x89PNG\r\n\x1a\n" +
+           chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    OUT.mkdir(parents=True, exist_ok=True)
+    (OUT / name).write_bytes(png)
+
+
+class Layered:
+    """A picture that keeps its shape on a screen of any shape (engine/gui/picture_layout.h):
+    layers, each a Picture of one part of the w x h picture that fills that part of the
+    rectangle on the screen: "slice" (a nine-slice frame; `margins` left, top, right, bottom,
+    the corners that keep their shape), "fit" (icons and captions, drawn at one uniform scale,
+    centred in the part) or "stretch". Saved as one sheet, the layers one under the other,
+    NAME.png, with NAME.layout.json saying where each lies. Layers draw in the order made."""
+
+    PAD = 8  # clear pixels between layers, so that filtering and mipmaps never bleed
+
+    def __init__(self, w, h, k=1.0):
+        self.w, self.h, self.k = w, h, k
+        self.layers = []
+
+    def layer(self, fill, place=None, margins=None):
+        """A new layer's Picture, in the whole picture's units."""
+        place = tuple(place or (0, 0, self.w, self.h))
+        pic = Picture(place[2], place[3], self.k, place[0], place[1])
+        self.layers.append((fill, place, margins, pic))
+        return pic
+
+    def save(self, name):
+        width = max(p.w for _, _, _, p in self.layers)
+        height = sum(p.h for _, _, _, p in self.layers) + self.PAD * (len(self.layers) - 1)
+        px = bytearray(width * height * 4)
+        described, y = [], 0
+        for fill, place, margins, pic in self.layers:
+            for row in range(pic.h):
+                at = ((y + row) * width) * 4
+                px[at:at + pic.w * 4] = pic.px[row * pic.w * 4:(row + 1) * pic.w * 4]
+            entry = {"fill": fill, "source": [0, y, pic.w, pic.h],
+                     "place": [round(v, 2) for v in place]}
+            if fill == "slice":
+                entry["margins"] = [round(v, 2) for v in margins]
+            described.append(entry)
+            y += pic.h + self.PAD
+        write_png(name, width, height, px)
+        layout = {"size": [self.w, self.h], "layers": described}
+        (OUT / name.replace(".png", ".layout.json")).write_text(json.dumps(layout) + "\n")
 
 
 def rounded(x, y, w, h, r):
@@ -283,24 +332,43 @@ def landing_scene(pic, x, y, w, h):
 
 # --- Building blocks -------------------------------------------------------------------------
 
+def lines_centred(pic, caption, cx, cy, unit, color=WHITE):
+    """`caption`'s lines (split at "\n") centred on (cx, cy), 4 font pixels apart."""
+    rows = caption.split("\n")
+    step = (FONT_H + 4) * unit
+    top = cy - (step * (len(rows) - 1)) / 2
+    for i, row in enumerate(rows):
+        centred(pic, row, cx, top + i * step, unit, color)
+
+
 def button(name, w, h, caption, base, k=2.0, unit=None, icon=None, pressed=False):
-    pic = Picture(w, h, k)
+    """A button: its frame a nine-slice layer, its caption or icon a layer that keeps its
+    shape, centred. A caption may have lines (split at "\n")."""
+    art = Layered(w, h, k)
     m = 3
     dy = 3 if pressed else 0
     r = min(h * 0.3, 28)
+    side = math.ceil(m + r + 1)
+    frame = art.layer("slice", margins=(side, math.ceil(m + dy + r + 1), side,
+                                        math.ceil(m + r + 2)))
     if not pressed:
-        draw(pic, rounded(m, m + 4, w - 2 * m, h - 2 * m - 4, r), NAVY, 0.45)  # shadow
+        draw(frame, rounded(m, m + 4, w - 2 * m, h - 2 * m - 4, r), NAVY, 0.45)  # shadow
     top, bottom = (darker(base, 0.8), darker(base, 0.6)) if pressed else (
         mix(base, WHITE, 0.25), darker(base, 0.85))
-    draw(pic, rounded(m, m + dy, w - 2 * m, h - 2 * m - 4, r), NAVY)
-    draw(pic, rounded(m + 3, m + 3 + dy, w - 2 * m - 6, h - 2 * m - 10, r - 3),
+    draw(frame, rounded(m, m + dy, w - 2 * m, h - 2 * m - 4, r), NAVY)
+    draw(frame, rounded(m + 3, m + 3 + dy, w - 2 * m - 6, h - 2 * m - 10, r - 3),
          vertical(top, bottom, m, h - m))
-    if icon:
-        icon(pic, w / 2, h / 2 - 2 + dy, min(w, h) * 0.55)
-    if caption:
-        unit = unit or max(2, math.floor(min(h * 0.065, (w - 70) / max(1, len(caption) * 6))))
-        centred(pic, caption, w / 2, h / 2 - 2 + dy, unit)
-    pic.save(name)
+    if icon or caption:
+        face = art.layer("fit")
+        if icon:
+            icon(face, w / 2, h / 2 - 2 + dy, min(w, h) * 0.55)
+        if caption:
+            longest = max(caption.split("\n"), key=len)
+            unit = unit or max(2, math.floor(min(h * 0.065, (w - 70) / max(1, len(longest) * 6))))
+            # Clear of the frame's rounded ends by a font pixel or two.
+            assert text_width(longest, unit) <= w - 2 * (m + 6) - 2 * unit, (name, caption)
+            lines_centred(face, caption, w / 2, h / 2 - 2 + dy, unit)
+    art.save(name)
 
 
 def button_pair(stem, w, h, caption, base, **kw):
@@ -308,36 +376,51 @@ def button_pair(stem, w, h, caption, base, **kw):
     button(stem + "_down.png", w, h, caption, base, pressed=True, **kw)
 
 
-def hud_panel(name, caption, icon=None):
-    """A readout panel of the HUD (235 x 66): caption on the left, the number's well on the
-    right (the label drawn over it is centred 55 units from the right edge)."""
+# Every HUD caption is drawn this size (font pixels of 2 canvas units).
+HUD_CAPTION_UNIT = 2
+
+
+def hud_panel(name, caption, well, icon=None):
+    """A readout panel of the HUD (235 x 66): the caption on the left, the number's well on the
+    right at `well` (x, width), under the label that the HUD centres there; the well is a
+    frame of its own, so it stays under the label at any screen shape."""
     w, h = 235, 66
-    pic = Picture(w, h, 2)
-    draw(pic, rounded(2, 4, w - 4, h - 6, 16), NAVY, 0.5)
-    draw(pic, rounded(2, 2, w - 4, h - 6, 16), vertical(DEEP, NAVY, 0, h), 0.88)
-    draw(pic, rounded(108, 10, 118, h - 22, 10), (8, 16, 32), 0.55)
-    draw(pic, rounded(8, 10, 6, h - 22, 3), ORANGE)
-    # The caption keeps clear of the orange bar (to 14), the icon and the well (from 108).
-    left = 18
+    art = Layered(w, h, 2)
+    frame = art.layer("slice", margins=(19, 19, 19, 22))
+    draw(frame, rounded(2, 4, w - 4, h - 6, 16), NAVY, 0.5)
+    draw(frame, rounded(2, 2, w - 4, h - 6, 16), vertical(DEEP, NAVY, 0, h), 0.88)
+    draw(frame, rounded(8, 10, 6, h - 22, 3), ORANGE)
+    wx, ww = well
+    pit = art.layer("slice", place=(wx, 10, ww, h - 22), margins=(11, 11, 11, 11))
+    draw(pit, rounded(wx, 10, ww, h - 22, 10), (8, 16, 32), 0.55)
+    # The caption, with its icon, between the orange bar (to 14) and the well.
+    room = (16, 4, wx - 20, h - 8)
+    face = art.layer("fit", place=room)
+    unit, icon_size, gap = HUD_CAPTION_UNIT, 18, 6
+    total = text_width(caption, unit) + (icon_size + gap if icon else 0)
+    assert total <= room[2], (name, caption, total, room)
+    x = room[0] + (room[2] - total) / 2
     if icon:
-        icon(pic, 29, h / 2 - 1, 22)
-        left = 44
-    room = 104 - left
-    unit = 3.0
-    while unit > 1 and text_width(caption, unit) > room:
-        unit -= 0.5
-    centred(pic, caption, (left + 104) / 2, h / 2 - 1, unit, YELLOW)
-    pic.save(name)
+        icon(face, x + icon_size / 2, h / 2 - 1, icon_size)
+        x += icon_size + gap
+    text(face, caption, x, h / 2 - 1 - FONT_H * unit / 2, unit, YELLOW)
+    art.save(name)
 
 
 def title(name, w, h, caption, color=YELLOW, unit=None, ribbon=DEEP):
-    pic = Picture(w, h, 2)
-    draw(pic, rounded(0, 0, w, h, h * 0.45), NAVY, 0.8)
-    draw(pic, rounded(4, 4, w - 8, h - 8, h * 0.4), vertical(mix(ribbon, WHITE, 0.15), ribbon,
-                                                             0, h), 0.95)
-    unit = unit or min(h * 0.085, (w - 40) / (len(caption) * 6))
-    centred(pic, caption, w / 2, h / 2, round(unit * 2) / 2, color)
-    pic.save(name)
+    """A title plaque: a pill-shaped nine-slice frame and its caption, clear of the round
+    ends."""
+    art = Layered(w, h, 2)
+    end = math.ceil(h * 0.45 + 1)
+    frame = art.layer("slice", margins=(end, math.floor(h / 2) - 1, end, math.floor(h / 2) - 1))
+    draw(frame, rounded(0, 0, w, h, h * 0.45), NAVY, 0.8)
+    draw(frame, rounded(4, 4, w - 8, h - 8, h * 0.4), vertical(mix(ribbon, WHITE, 0.15), ribbon,
+                                                               0, h), 0.95)
+    unit = unit or math.floor(min(h * 0.085, (w - h) / text_width(caption, 1)) * 2) / 2
+    assert text_width(caption, unit) <= w - h, (name, caption)
+    face = art.layer("fit")
+    centred(face, caption, w / 2, h / 2, unit, color)
+    art.save(name)
 
 
 def card(pic, x, y, w, h, heading, color=YELLOW):
@@ -345,6 +428,19 @@ def card(pic, x, y, w, h, heading, color=YELLOW):
     draw(pic, rounded(x + 4, y + 4, w - 8, h - 8, 20), vertical(DEEP, NAVY, y, y + h), 0.9)
     if heading:
         centred(pic, heading, x + w / 2, y + 42, 5, color)
+
+
+def card_art(w, h, k=1):
+    """A card picture: its frame a nine-slice layer; returns the art and the layer of its
+    contents, which keeps its shape."""
+    art = Layered(w, h, k)
+    card(art.layer("slice", margins=(26, 26, 26, 26)), 0, 0, w, h, None)
+    return art, art.layer("fit")
+
+
+def tick(pic, cx, cy, s, color=WHITE):
+    draw(pic, segment(cx - 0.32 * s, cy + 0.02 * s, cx - 0.08 * s, cy + 0.26 * s, 0.15 * s), color)
+    draw(pic, segment(cx - 0.08 * s, cy + 0.26 * s, cx + 0.34 * s, cy - 0.24 * s, 0.15 * s), color)
 
 
 # --- The pictures ----------------------------------------------------------------------------
@@ -359,14 +455,25 @@ def ring_screens():
     button_pair("button_pause", 80, 80, "", SKY, icon=lambda p, cx, cy, s: (
         draw(p, rounded(cx - 0.3 * s, cy - 0.35 * s, 0.2 * s, 0.7 * s, 0.05 * s), WHITE),
         draw(p, rounded(cx + 0.1 * s, cy - 0.35 * s, 0.2 * s, 0.7 * s, 0.05 * s), WHITE)))
-    hud_panel("panel_score.png", "SCORE")
-    hud_panel("panel_coins.png", "COINS", icon=lambda p, cx, cy, s: (
+    # Each panel's well lies under its number, which the HUD centres 155 to 170 units from
+    # the panel's left edge (numbers up to five characters wide).
+    hud_panel("panel_score.png", "SCORE", (112, 96))
+    hud_panel("panel_coins.png", "COINS", (107, 96), icon=lambda p, cx, cy, s: (
         draw(p, circle(cx, cy, s * 0.5), ORANGE), draw(p, circle(cx, cy, s * 0.38), YELLOW)))
-    hud_panel("panel_distance.png", "TARGET")
-    hud_panel("panel_pressure.png", "PRESSURE")
-    hud_panel("panel_speed.png", "SPEED")
-    hud_panel("panel_height.png", "HEIGHT")
-    hud_panel("panel_time.png", "TIME")
+    hud_panel("panel_distance.png", "TARGET", (128, 84))
+    hud_panel("panel_pressure.png", "PRESSURE", (128, 84))
+    hud_panel("panel_speed.png", "SPEED", (128, 84))
+    hud_panel("panel_height.png", "HEIGHT", (118, 84))
+    hud_panel("panel_time.png", "TIME", (128, 84))
+
+    # The coin panel's sign that the stage's coins are all in: a green badge with a tick.
+    art = Layered(28, 28, 3)
+    face = art.layer("fit")
+    draw(face, circle(14, 15, 12.5), NAVY, 0.5)
+    draw(face, circle(14, 14, 12.5), WHITE)
+    draw(face, circle(14, 14, 10.5), GREEN)
+    tick(face, 14, 14, 16)
+    art.save("badge_goal.png")
 
     title("title_paused.png", 603, 75, "PAUSED")
     title("title_game_over.png", 603, 75, "GAME OVER", WHITE, ribbon=darker(RED, 0.8))
@@ -383,27 +490,35 @@ def ring_screens():
 
     for name, heading, lines, scene in [
             ("next_course.png", "COURSE CLEARED!",
-             ["THE NEXT COURSE IS HARDER: FIRST OUTER RINGS BESIDE THE INNER ONES,",
-              "THEN A SIDE WIND THAT GROWS WITH EVERY COURSE.", "PRESS THE ARROW TO FLY ON."],
+             ["THE NEXT COURSE IS HARDER: FIRST OUTER RINGS BESIDE THE INNER ONES, THEN A SIDE "
+              "WIND THAT GROWS WITH EVERY COURSE.", "TAP OR CLICK THE ARROW TO FLY ON."],
              ring_scene),
             ("next_stage.png", "STAGE CLEARED!",
              ["ON TO THE NEXT STAGE.", "THE WIND IS GETTING STRONGER.", "GET READY..."],
              landing_scene)]:
-        pic = Picture(666, 536, 1)
-        card(pic, 0, 0, 666, 536, heading)
-        scene(pic, 60, 80, 546, 250)
-        y = 350
+        w, h = 666, 536
+        art, face = card_art(w, h)
+        centred(face, heading, w / 2, 42, 5, YELLOW)
+        scene(face, 60, 76, 546, 230)
+        y = 330
         for line in lines:
-            y = paragraph(pic, line, 50, y, 566, 3)
-        pic.save(name)
+            y = paragraph(face, line, 50, y, 566, 2.5) + 8
+        # Every line inside the card, clear of its rounded lower edge.
+        assert y <= h - 20, (name, y)
+        art.save(name)
 
-    for name, caption in [("result_score.png", "SCORE"), ("result_best.png", "BEST")]:
+    for name, caption, well in [("result_score.png", "SCORE", (160, 112)),
+                                ("result_best.png", "BEST", (180, 100))]:
         w, h = 286, 66
-        pic = Picture(w, h, 2)
-        draw(pic, rounded(2, 2, w - 4, h - 4, 18), vertical(DEEP, NAVY, 0, h), 0.92)
-        draw(pic, rounded(150, 9, 128, h - 18, 10), (8, 16, 32), 0.6)
-        centred(pic, caption, 78, h / 2, 4, YELLOW)
-        pic.save(name)
+        art = Layered(w, h, 2)
+        frame = art.layer("slice", margins=(20, 20, 20, 20))
+        draw(frame, rounded(2, 2, w - 4, h - 4, 18), vertical(DEEP, NAVY, 0, h), 0.92)
+        wx, ww = well
+        pit = art.layer("slice", place=(wx, 9, ww, h - 18), margins=(11, 11, 11, 11))
+        draw(pit, rounded(wx, 9, ww, h - 18, 10), (8, 16, 32), 0.6)
+        face = art.layer("fit", place=(14, 0, wx - 18, h))
+        centred(face, caption, 14 + (wx - 18) / 2, h / 2, 4, YELLOW)
+        art.save(name)
 
 
 def menu_screens():
@@ -418,28 +533,30 @@ def menu_screens():
         draw(pic, rounded(cx - 90, cy - 22, 180, 44, 22), PALE, 0.18)
     pic.save("mode_backdrop.png")
 
-    title("title_modes.png", 373, 90, "CHOOSE A MODE", unit=4.5)
+    title("title_modes.png", 373, 90, "CHOOSE A MODE", unit=3.5)
     for stem, caption, base, scene in [("button_mode_rings", "RING COURSE", SKY, ring_scene),
                                        ("button_mode_landing", "LANDING", GREEN, landing_scene)]:
         for pressed in (False, True):
             w, h = 528, 348
-            pic = Picture(w, h, 1)
+            art = Layered(w, h, 1)
             dy = 4 if pressed else 0
-            draw(pic, rounded(6, 12, w - 12, h - 16, 36), NAVY, 0.5)
-            draw(pic, rounded(6, 6 + dy, w - 12, h - 16, 36), NAVY)
+            frame = art.layer("slice", margins=(44, 44 + dy, 44, 44))
+            draw(frame, rounded(6, 12, w - 12, h - 16, 36), NAVY, 0.5)
+            draw(frame, rounded(6, 6 + dy, w - 12, h - 16, 36), NAVY)
             top = mix(base, WHITE, 0.3) if not pressed else darker(base, 0.8)
-            draw(pic, rounded(12, 12 + dy, w - 24, h - 28, 30), vertical(top, darker(base, 0.6),
-                                                                        0, h))
-            scene(pic, 40, 20 + dy, w - 80, 230)
-            centred(pic, caption, w / 2, 290 + dy, 6)
-            pic.save(stem + ("_down.png" if pressed else ".png"))
+            draw(frame, rounded(12, 12 + dy, w - 24, h - 28, 30),
+                 vertical(top, darker(base, 0.6), 0, h))
+            face = art.layer("fit")
+            scene(face, 40, 20 + dy, w - 80, 230)
+            centred(face, caption, w / 2, 290 + dy, 6)
+            art.save(stem + ("_down.png" if pressed else ".png"))
 
     button_pair("button_help", 335, 109, "HOW TO PLAY", ORANGE, unit=4)
     button_pair("button_back", 91, 89, "", DEEP, icon=lambda p, cx, cy, s: arrow(
         p, cx + 0.35 * s, cy, cx - 0.15 * s, cy, 0.16 * s, WHITE))
     button_pair("button_play", 442, 145, "PLAY", ORANGE, unit=9)
     button_pair("button_rate", 201, 75, "RATE", DEEP, unit=4)
-    button_pair("button_more", 201, 75, "MORE GAMES", DEEP, unit=3)
+    button_pair("button_more", 201, 75, "MORE\nGAMES", DEEP, unit=3)
 
     def toggle(stem, icon, off):
         def draw_icon(p, cx, cy, s):
@@ -459,24 +576,26 @@ def menu_screens():
              "COLLECT THE COINS, THEN LAND SLOWLY ON THE TARGET."),
             ("loading_rings.png", "RING COURSE", ring_scene,
              "FLY THROUGH THE BLINKING RINGS IN ORDER, THEN LAND.")]:
-        pic = Picture(942, 602, 1)
-        card(pic, 0, 0, 942, 602, None)
-        centred(pic, caption, 471, 70, 8, YELLOW)
-        scene(pic, 150, 120, 642, 330)
-        centred(pic, hint, 471, 480, 3)
-        pic.save(name)
+        w, h = 942, 602
+        art, face = card_art(w, h)
+        centred(face, caption, 471, 70, 8, YELLOW)
+        scene(face, 150, 120, 642, 330)
+        assert text_width(hint, 2.5) <= w - 80
+        centred(face, hint, 471, 480, 2.5)
+        art.save(name)
 
     # The quit dialog: its Yes and No buttons sit on the panel's lower edge.
     w, h = 616, 298
-    pic = Picture(w, h, 1)
-    card(pic, 0, 0, w, h, None)
-    centred(pic, "QUIT THE GAME?", w / 2, 95, 6, WHITE)
-    centred(pic, "YOUR PROGRESS IS SAVED.", w / 2, 160, 3, PALE)
-    pic.save("quit_panel.png")
+    art, face = card_art(w, h)
+    centred(face, "QUIT THE GAME?", w / 2, 95, 6, WHITE)
+    centred(face, "YOUR PROGRESS IS SAVED.", w / 2, 160, 3, PALE)
+    art.save("quit_panel.png")
     button_pair("button_yes", 99, 44, "YES", RED, unit=3)
     button_pair("button_no", 99, 44, "NO", GREEN, unit=3)
 
     help_page()
+    turn_phone()
+    game_title()
 
 
 def phone(pic, cx, cy, w, h, angle):
@@ -492,9 +611,13 @@ def phone(pic, cx, cy, w, h, angle):
 
 
 def help_page():
-    pic = Picture(1280, 800, 1)
-    pic.rows(0, 800, lambda y: mix(DEEP, NAVY, y / 800))
-    centred(pic, "HOW TO FLY", 640, 110, 8, YELLOW)
+    """The help page: its sky a stretched layer, its cards and words a layer that keeps its
+    shape, centred."""
+    art = Layered(1280, 800, 1)
+    sky = art.layer("stretch")
+    sky.rows(0, 800, lambda y: mix(DEEP, NAVY, y / 800))
+    pic = art.layer("fit")
+    centred(pic, "HOW TO PLAY", 640, 110, 8, YELLOW)
 
     # Controls.
     card(pic, 50, 170, 575, 590, "CONTROLS")
@@ -525,24 +648,89 @@ def help_page():
     text(pic, "LANDING", 890, 512, 4, YELLOW)
     paragraph(pic, "THREE STAGES: COLLECT 30, 15, 30 COINS, THEN LAND SLOWLY ON THE TARGET.",
               690, 600, 520, 3)
-    pic.save("help_page.png")
+    art.save("help_page.png")
+
+
+def turn_phone():
+    """What the page shows while the phone is held upright: a phone turning to landscape and
+    the words, drawn into the middle of a portrait screen (one layer that keeps its shape)."""
+    w, h = 720, 1100
+    art = Layered(w, h, 1)
+    pic = art.layer("fit")
+    card(pic, 20, 20, w - 40, h - 40, None)
+    centred(pic, "UPDRAFT", w / 2, 130, 9, YELLOW)
+    # The phone upright, faded, and turned to landscape, with the turning arrow between.
+    for angle, alpha in ((90, 0.35), (0, 1.0)):
+        a = math.radians(angle)
+        pw, ph = 300, 160
+        pts = []
+        for sx, sy in [(-1, -1), (1, -1), (1, 1), (-1, 1)]:
+            x, y = sx * pw / 2, sy * ph / 2
+            pts.append((w / 2 + x * math.cos(a) - y * math.sin(a),
+                        500 + x * math.sin(a) + y * math.cos(a)))
+        draw(pic, polygon(pts), WHITE, alpha)
+        inner = [(w / 2 + (p[0] - w / 2) * 0.86, 500 + (p[1] - 500) * 0.78) for p in pts]
+        draw(pic, polygon(inner), SKY, alpha)
+    glider_icon(pic, w / 2, 490, 60)
+    for i in range(24):  # the arc of the turn
+        t = i / 23
+        ang = math.radians(-150 + 90 * t)
+        r = 210
+        draw(pic, circle(w / 2 + r * math.cos(ang), 500 + r * math.sin(ang), 7), YELLOW)
+    ang = math.radians(-60)
+    arrow(pic, w / 2 + 210 * math.cos(ang - 0.2), 500 + 210 * math.sin(ang - 0.2),
+          w / 2 + 210 * math.cos(ang), 500 + 210 * math.sin(ang), 14)
+    lines_centred(pic, "TURN YOUR PHONE\nSIDEWAYS TO FLY", w / 2, 820, 6)
+    centred(pic, "THE GAME WAITS.", w / 2, 960, 3.5, PALE)
+    art.save("turn_phone.png")
+    # Behind it, hiding the game: the sky of the mode select, without its clouds.
+    pic = Picture(1280, 800, 0.05)
+    pic.rows(0, 800, lambda y: mix(SKY, NAVY, y / 800))
+    pic.save("turn_backdrop.png")
+
+
+def game_title():
+    """The game's name over the main menu, in the captions' pixel font."""
+    w, h = 760, 170
+    art = Layered(w, h, 2)
+    pic = art.layer("fit")
+    unit = 16
+    x = w / 2 - text_width("UPDRAFT", unit) / 2
+    y = 20
+    # A deep outline under the letters, then the letters in a warm gradient.
+    for ox, oy in ((-3, 0), (3, 0), (0, -3), (0, 3), (4, 6)):
+        text(pic, "UPDRAFT", x + ox, y + oy, unit, NAVY, shadow=False)
+    cx = x
+    for ch in "UPDRAFT":
+        for gy, line in enumerate(glyph(ch)):
+            for gx, bit in enumerate(line):
+                if bit == "1":
+                    pic.block(cx + gx * unit, y + gy * unit, unit, unit,
+                              mix(YELLOW, ORANGE, gy / 6))
+        cx += 6 * unit
+    centred(pic, "A HANG-GLIDING GAME", w / 2, h - 12, 3, WHITE)
+    art.save("title_game.png")
 
 
 def house_ad_screens():
     """The house-ad panel: a dimmed screen, a frame around the promoted game's picture
     (1000 x 625 at (140, 50)), the countdown's badge and the close button beside its top right
-    corner, and the ribbon under the picture."""
-    pic = Picture(1280, 800, 0.5)
-    pic.shape(lambda x, y: -1, lambda x, y: NAVY, (0, 0, 1280, 800), alpha=0.85)
-    draw(pic, rounded(126, 36, 1028, 653, 20), ORANGE)
-    draw(pic, rounded(132, 42, 1016, 641, 16), NAVY)
-    pic.save("house_ad_backdrop.png")
+    corner, and the ribbon under the picture. The frame is a layer of its own, so it stays
+    around the picture at any screen shape."""
+    art = Layered(1280, 800, 0.5)
+    dim = art.layer("stretch")
+    dim.shape(lambda x, y: -1, lambda x, y: NAVY, (0, 0, 1280, 800), alpha=0.85)
+    frame = art.layer("slice", place=(126, 36, 1028, 653), margins=(22, 22, 22, 22))
+    draw(frame, rounded(126, 36, 1028, 653, 20), ORANGE)
+    draw(frame, rounded(132, 42, 1016, 641, 16), NAVY)
+    art.save("house_ad_backdrop.png")
 
-    pic = Picture(84, 84, 2)
+    art = Layered(84, 84, 2)
+    pic = art.layer("fit")
     draw(pic, circle(42, 45, 38), NAVY, 0.5)
     draw(pic, circle(42, 42, 38), NAVY)
     draw(pic, circle(42, 42, 33), vertical(SKY, DEEP, 9, 75))
-    pic.save("house_ad_badge.png")
+    art.save("house_ad_badge.png")
 
     def cross(p, cx, cy, s):
         for sx in (-1, 1):
@@ -551,11 +739,14 @@ def house_ad_screens():
     button_pair("button_close", 84, 84, "", RED, icon=cross)
 
     w, h = 420, 70
-    pic = Picture(w, h, 2)
-    draw(pic, rounded(0, 4, w, h - 4, 30), NAVY, 0.5)
-    draw(pic, rounded(0, 0, w, h - 4, 30), vertical(mix(ORANGE, WHITE, 0.25), darker(ORANGE), 0, h))
-    centred(pic, "TAP TO GET IT", w / 2, h / 2 - 2, 5)
-    pic.save("house_ad_ribbon.png")
+    art = Layered(w, h, 2)
+    frame = art.layer("slice", margins=(32, 32, 32, 36))
+    draw(frame, rounded(0, 4, w, h - 4, 30), NAVY, 0.5)
+    draw(frame, rounded(0, 0, w, h - 4, 30), vertical(mix(ORANGE, WHITE, 0.25), darker(ORANGE),
+                                                      0, h))
+    face = art.layer("fit")
+    centred(face, "GET IT NOW", w / 2, h / 2 - 2, 5)
+    art.save("house_ad_ribbon.png")
 
 
 if __name__ == "__main__":

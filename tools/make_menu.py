@@ -70,8 +70,7 @@ def ads():
             {"type": "PictureElement", "rect": [380, 290, 520, 220], "picture": "wait_popup.png"}]),
         obj("wait text", components=[
             {"type": "TextLabel", "rect": [560, 375, 300, 60], "text": "",
-             "style": {"name": "waitText", "font": "DejaVuSans", "fontSize": 34, "bold": True,
-                       "color": [1, 0.83, 0.3, 1], "align": "MiddleLeft"}},
+             "style": screen_styles.label("waitText", 34, screen_styles.GOLD, "MiddleLeft")},
             {"type": "loadingAnimation", "Loading_text": "Loading"}])])
     dispatcher = {
         "type": "AdsCallingScript",
@@ -101,8 +100,7 @@ def menu():
         {"type": "Camera", "fieldOfView": 60, "nearPlane": 0.3, "farPlane": 2500}])
     loading_text = obj("Loading text", active=False, components=[
         {"type": "TextLabel", "rect": [560, 612, 320, 60], "text": "",
-         "style": {"name": "loadingText", "font": "DejaVuSans", "fontSize": 34, "bold": True,
-                   "color": [1, 0.83, 0.3, 1], "align": "MiddleLeft"}},
+         "style": screen_styles.label("loadingText", 34, screen_styles.GOLD, "MiddleLeft")},
         {"type": "loadingAnimation", "Loading_text": "Loading"}])
     menu_object = obj("Menu", components=[
         {"type": "AudioSource", "clip": "menu_music.mp3", "loop": True, "volume": 0.6},
@@ -112,7 +110,7 @@ def menu():
         {"type": "HistoryPage"} | screen_styles.HISTORY,
     ], children=[loading_text])
     return {"objects": [environment(1400), terrain, camera,
-                        display_glider((1.6, 61.9, 8.5), (-24, -25, 16)), menu_object,
+                        display_glider((-5.0, 62.0, 8.6), (-20, 35, -18)), menu_object,
                         ads(), fps_readout()]}
 
 

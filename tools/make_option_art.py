@@ -9,7 +9,7 @@ captions the game draws, so the pictures here carry no text but the titles.
 """
 import math
 
-from make_art import (DEEP, GREEN, GREY, NAVY, ORANGE, SKY, WHITE, OUT, ROOT, Picture,
+from make_art import (DEEP, GREEN, GREY, NAVY, ORANGE, SKY, WHITE, OUT, ROOT, Layered,
                       button_pair, card, circle, draw, rounded, segment, title)
 
 
@@ -36,15 +36,16 @@ def option_pages():
     title("title_options.png", 400, 90, "OPTIONS", unit=5)
     title("title_history.png", 400, 90, "HISTORY", unit=5)
 
+    # Frames only: nine-slice layers that keep their corners at any screen shape.
     w, h = 1000, 600
-    pic = Picture(w, h, 0.5)
-    card(pic, 0, 0, w, h, None)
-    pic.save("page_panel.png")
+    art = Layered(w, h, 0.5)
+    card(art.layer("slice", margins=(26, 26, 26, 26)), 0, 0, w, h, None)
+    art.save("page_panel.png")
 
     # A row's well, behind its caption and value.
-    pic = Picture(940, 58, 1)
-    draw(pic, rounded(0, 0, 940, 58, 16), NAVY, 0.45)
-    pic.save("page_row.png")
+    art = Layered(940, 58, 1)
+    draw(art.layer("slice", margins=(18, 18, 18, 18)), rounded(0, 0, 940, 58, 16), NAVY, 0.45)
+    art.save("page_row.png")
 
     button_pair("button_choice", 240, 52, "", DEEP)
     button_pair("button_step", 64, 52, "", GREY)

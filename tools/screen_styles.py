@@ -1,8 +1,11 @@
 """The pictures and styles of the game's screens, as the scene generators set them on the
-course manager ("RingController") and the menu. The pictures come from tools/make_art.py."""
+course manager ("RingController") and the menu. The pictures come from tools/make_art.py.
+Every text is in the game's own pixel font, the captions' face (engine/render/
+pixel_font_rasterizer.h)."""
 
 WHITE = [1, 1, 1, 1]
 GOLD = [1, 0.83, 0.3, 1]
+FONT = "UpdraftPixel"
 
 
 def button(name, stem):
@@ -10,8 +13,14 @@ def button(name, stem):
 
 
 def label(name, size=30, color=WHITE, align="MiddleCenter"):
-    return {"name": name, "font": "DejaVuSans", "fontSize": size, "bold": True, "color": color,
+    return {"name": name, "font": FONT, "fontSize": size, "bold": True, "color": color,
             "align": align}
+
+
+def captioned(name, stem, size):
+    """A button whose caption the game draws: white, centred."""
+    return button(name, stem) | {"font": FONT, "fontSize": size, "bold": True, "color": WHITE,
+                                 "align": "MiddleCenter"}
 
 
 # Ring's fields: the HUD, the overlays and the result panel.
@@ -98,12 +107,9 @@ OPTION_ROWS = {
     "valueText": label("valueText", 26, GOLD),
     "hintText": label("hintText", 20, PALE, "MiddleRight"),
     "row": "page_row.png",
-    "choiceBtn": button("choiceBtn", "button_choice") | {"fontSize": 22, "bold": True,
-                                                        "color": WHITE, "align": "MiddleCenter"},
-    "stepBtn": button("stepBtn", "button_step") | {"fontSize": 30, "bold": True,
-                                                    "color": WHITE, "align": "MiddleCenter"},
-    "recentreBtn": button("recentreBtn", "button_recentre") | {
-        "fontSize": 22, "bold": True, "color": WHITE, "align": "MiddleCenter"},
+    "choiceBtn": captioned("choiceBtn", "button_choice", 22),
+    "stepBtn": captioned("stepBtn", "button_step", 30),
+    "recentreBtn": captioned("recentreBtn", "button_recentre", 22),
 }
 
 OPTIONS = page([39, 545, 77, 61], "button_options", "title_options.png") | OPTION_ROWS
@@ -113,10 +119,8 @@ PAUSE_OPTIONS = page([1163, 120, 77, 61], "button_options", "title_options.png")
     "backdrop": ""} | OPTION_ROWS
 
 HISTORY = page([1159, 545, 77, 61], "button_history", "title_history.png") | {
-    "tabBtn": button("tabBtn", "button_tab") | {"fontSize": 20, "bold": True, "color": WHITE,
-                                                 "align": "MiddleCenter"},
-    "tabBtnOn": button("tabBtnOn", "button_tab_on") | {"fontSize": 20, "bold": True,
-                                                        "color": WHITE, "align": "MiddleCenter"},
+    "tabBtn": captioned("tabBtn", "button_tab", 20),
+    "tabBtnOn": captioned("tabBtnOn", "button_tab_on", 20),
     "headText": label("headText", 24, GOLD, "MiddleLeft"),
     "entryText": label("entryText", 22, WHITE, "MiddleLeft"),
     "dateText": label("dateText", 22, PALE, "MiddleRight"),

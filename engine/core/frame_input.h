@@ -12,6 +12,7 @@ enum class PointerAction { Press, Release };
 struct PointerEvent {
     PointerAction action = PointerAction::Press;
     float x = 0, y = 0;
+    bool touch = false;  // a finger on a touch screen (buttons then allow a little slop)
 };
 
 struct FrameInput {
@@ -25,6 +26,9 @@ struct FrameInput {
     std::vector<PointerEvent> pointer;
     int screenWidth = 1280;  // pixels
     int screenHeight = 800;
+    // Pixels per density-independent pixel (1/160 inch, the phone's dp; the browser's CSS
+    // pixel; on the desktop the window's scale): what touch slop and ad sizes are made from.
+    float density = 1;
 };
 
 }  // namespace updraft

@@ -1,7 +1,10 @@
 #pragma once
 // What the GUI drew in the last repaint pass, in drawing order (later lies on top), in
 // reference-canvas units (1280 x 800, origin top left, y down). The headless backend keeps it
-// for `dump`; the desktop backend renders it, stretched by (scaleX, scaleY) to the window.
+// for `dump`; the desktop backend renders it under the transform (scaleX, scaleY): each
+// rectangle lands where the transform puts it, and how a picture fills it (nine-slice
+// frames, icons and captions at one uniform scale) is the picture's layout
+// (picture_layout.h); text is drawn at the smaller of the two scales.
 #include <string>
 #include <vector>
 
@@ -43,6 +46,14 @@ struct DrawItem {
     bool bold = false;
     TextAlign align = TextAlign::UpperLeft;
     bool retained = false;  // drawn by the retained UI, above the immediate-mode GUI
+
+    // Additions a screen makes to an item: drawn by the renderer, left out of the dump, so a
+    // screen's draw list stays what it was without them.
+    // A label's text as cells (split at each run of three spaces), cell i starting at
+    // columns[i] canvas units from rect.x; empty: one text.
+    std::vector<float> columns;
+    std::string extra;  // a picture drawn right after the item, by its layout in extraRect
+    Rect extraRect;     // canvas units
 };
 
 struct DrawList {
@@ -64,8 +75,13 @@ struct DrawList {
         item.bold = false;
         item.align = TextAlign::UpperLeft;
         item.retained = false;
+        item.columns.clear();
+        item.extra.clear();
+        item.extraRect = {};
         return item;
     }
+    // The item added last, or null.
+    DrawItem* last() { return used_ ? &items[used_ - 1] : nullptr; }
     void finish() { items.resize(used_); }
 
 private:

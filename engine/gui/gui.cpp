@@ -44,6 +44,19 @@ bool Gui::hits(Rect rect, float x, float y) const {
     return rect.contains(x / scaleX_, y / scaleY_);
 }
 
+bool Gui::nearby(Rect rect, float x, float y) const {
+    // In window pixels, where the slop is measured.
+    float x0 = rect.x * scaleX_, x1 = (rect.x + rect.w) * scaleX_;
+    float y0 = rect.y * scaleY_, y1 = (rect.y + rect.h) * scaleY_;
+    float dx = std::max({x0 - x, 0.0f, x - x1}), dy = std::max({y0 - y, 0.0f, y - y1});
+    return dx * dx + dy * dy <= touchSlop_ * touchSlop_;
+}
+
+float Gui::touchSlopPixels(float density) {
+    constexpr float kDpPerMm = 160.0f / 25.4f;
+    return kTouchSlopMm * kDpPerMm * std::max(density, 0.0f);
+}
+
 uint64_t Gui::buttonId(Rect rect, const GuiStyle& style) {
     Rect c = toCanvas(rect);
     uint64_t id = std::hash<std::string>{}(style.name);
@@ -89,13 +102,24 @@ void Gui::label(Rect rect, const std::string& text, const GuiStyle& style) {
 bool Gui::button(Rect rect, const GuiStyle& style, const std::string& text) {
     uint64_t id = buttonId(rect, style);
     if (pass_ == GuiPass::Event) {
-        if (!hits(rect, event_->x, event_->y)) return false;
-        // The last button drawn under the press lies on top: it takes the press.
-        if (event_->action == PointerAction::Press) pressedButton_ = id;
-        return event_->action == PointerAction::Release && pressedButton_ == id;
+        const float x = event_->x, y = event_->y;
+        if (event_->action == PointerAction::Press) {
+            // The last button drawn under the press lies on top: it takes the press.
+            if (hits(rect, x, y)) {
+                pressedButton_ = id;
+            } else if (event_->touch && nearby(rect, x, y)) {
+                nearButton_ = id;
+                ++nearButtons_;
+            }
+            return false;
+        }
+        if (pressedButton_ != id) return false;
+        return hits(rect, x, y) || (event_->touch && nearby(rect, x, y));
     }
     if (!list_) return false;
-    bool over = pointerKnown_ && hits(rect, pointerX_, pointerY_);
+    bool over = pointerKnown_ && (hits(rect, pointerX_, pointerY_) ||
+                                  (pointerTouch_ && pressedButton_ == id &&
+                                   nearby(rect, pointerX_, pointerY_)));
     ButtonState state = ButtonState::Normal;
     if (over && pointerHeld_ && pressedButton_ == id) state = ButtonState::Active;
     if (over && !pointerHeld_) state = ButtonState::Hover;
@@ -105,9 +129,27 @@ bool Gui::button(Rect rect, const GuiStyle& style, const std::string& text) {
     return false;
 }
 
+void Gui::columns(std::initializer_list<float> offsets) {
+    DrawItem* item = list_ ? list_->last() : nullptr;
+    if (!item) return;
+    float kx = scaleX_ * kCanvasWidth / static_cast<float>(screenWidth_);
+    item->columns.clear();
+    for (float o : offsets) item->columns.push_back(o * kx);
+}
+
+void Gui::extraPicture(Rect rect, const std::string& picture) {
+    DrawItem* item = list_ ? list_->last() : nullptr;
+    if (!item) return;
+    item->extra = picture;
+    item->extraRect = toCanvas(rect);
+}
+
 void Gui::beginPass(GuiPass pass, const PointerEvent* event, int screenWidth, int screenHeight,
-                    DrawList* list) {
+                    float density, DrawList* list) {
     pass_ = pass;
+    touchSlop_ = touchSlopPixels(density);
+    nearButton_ = 0;
+    nearButtons_ = 0;
     event_ = event;
     screenWidth_ = std::max(screenWidth, 1);
     screenHeight_ = std::max(screenHeight, 1);
@@ -122,6 +164,7 @@ void Gui::beginPass(GuiPass pass, const PointerEvent* event, int screenWidth, in
         pointerKnown_ = true;
         pointerX_ = event->x;
         pointerY_ = event->y;
+        pointerTouch_ = event->touch;
     }
 }
 
@@ -135,6 +178,11 @@ void Gui::beginRetained() {
 }
 
 void Gui::endPass() {
+    // A touch that hit no button presses the one button within its slop; near two or more,
+    // it presses none.
+    if (event_ && event_->action == PointerAction::Press && pressedButton_ == 0 &&
+        nearButtons_ == 1)
+        pressedButton_ = nearButton_;
     if (event_ && event_->action == PointerAction::Release) forgetPress();
     event_ = nullptr;
     list_ = nullptr;

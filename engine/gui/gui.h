@@ -11,7 +11,12 @@
 // click, when the press started on that same button and the release lies inside it too. A
 // button is told apart from the others by its style's name and its rect (and, for two alike,
 // the order they are drawn in), so its text may change while it is held.
+//
+// Touch slop: a touch press that lies on no button but within kTouchSlopMm of exactly one
+// presses that one, and a touch release within the slop of the pressed button completes its
+// click. Mouse clicks and scripted clicks stay exact.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -24,6 +29,8 @@ namespace updraft {
 // The reference canvas, in canvas units.
 inline constexpr float kCanvasWidth = 1280;
 inline constexpr float kCanvasHeight = 800;
+// How far outside a button a finger may land and still press it, in millimetres.
+inline constexpr float kTouchSlopMm = 3;
 
 enum class GuiPass { Layout, Event, Repaint };
 
@@ -57,12 +64,22 @@ public:
     // A button drawn with the picture of its state; true in the pass that completes a click.
     bool button(Rect rect, const GuiStyle& style, const std::string& text = "");
 
+    // --- Additions to the item drawn last (repaint pass only; see DrawItem) ---
+    // The last label's text laid out in columns: its cells, split at runs of three spaces,
+    // start at these offsets from the rect's left, in the caller's units.
+    void columns(std::initializer_list<float> offsets);
+    // A picture drawn just after the last item, fitted in `rect`.
+    void extraPicture(Rect rect, const std::string& picture);
+
+    // The touch slop in window pixels at the input's density (pixels per dp).
+    static float touchSlopPixels(float density);
+
 private:
     friend class GuiSystem;
 
     // Called by the GuiSystem around the calls into components.
     void beginPass(GuiPass pass, const PointerEvent* event, int screenWidth, int screenHeight,
-                   DrawList* list);
+                   float density, DrawList* list);
     void beginComponent();
     void beginRetained();
     void endPass();
@@ -72,6 +89,8 @@ private:
     Rect toCanvas(Rect rect) const;
     // Whether window pixel (x, y) lies in `rect`, under the current transform.
     bool hits(Rect rect, float x, float y) const;
+    // Whether window pixel (x, y) lies within the touch slop of `rect`.
+    bool nearby(Rect rect, float x, float y) const;
     // The identity of a button drawn in this pass.
     uint64_t buttonId(Rect rect, const GuiStyle& style);
     DrawItem& record(DrawKind kind, Rect rect, const GuiStyle* style);
@@ -80,6 +99,7 @@ private:
     const PointerEvent* event_ = nullptr;
     int screenWidth_ = 1280;
     int screenHeight_ = 800;
+    float touchSlop_ = 0;  // pixels
     float scaleX_ = 1, scaleY_ = 1;
     bool retained_ = false;
     DrawList* list_ = nullptr;                       // the repaint pass's; nullptr in other passes
@@ -92,6 +112,10 @@ private:
     bool pointerHeld_ = false;
     float pointerX_ = 0, pointerY_ = 0;  // window pixels, the last event's
     uint64_t pressedButton_ = 0;         // the button the held press started on; 0: none
+    bool pointerTouch_ = false;          // the last event was a touch
+    // In a touch press's pass: the buttons within the slop of a press that hit none.
+    uint64_t nearButton_ = 0;
+    int nearButtons_ = 0;
 };
 
 }  // namespace updraft

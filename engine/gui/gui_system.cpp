@@ -25,7 +25,8 @@ void GuiSystem::sceneUnloading(Engine&) {
 }
 
 void GuiSystem::runPass(Engine& engine, GuiPass pass, const PointerEvent* event, DrawList* list) {
-    gui_.beginPass(pass, event, engine.input().screenWidth, engine.input().screenHeight, list);
+    gui_.beginPass(pass, event, engine.input().screenWidth, engine.input().screenHeight,
+                   engine.input().density, list);
     engine.forEachActiveComponent(Component::kStepGui, [this](Component& c) {
         gui_.beginComponent();
         c.onGui(gui_);

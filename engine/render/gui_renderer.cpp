@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/render/text_cache.h"
 #include "engine/render/texture_cache.h"
 
@@ -44,6 +47,20 @@ void main() { fragColor = vColor; }
 
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+// The cells of a label laid out in columns: its text split at each run of three spaces.
+std::vector<std::string> cells(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, "   ") == 0) {
+            while (i < text.size() && text[i] == ' ') ++i;
+            out.emplace_back();
+        } else {
+            out.back() += text[i++];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -117,36 +134,98 @@ void GuiRenderer::quad(GLuint texture, bool blend, float x0, float y0, float x1,
     ++quads_;
 }
 
-void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp) {
-    float x0 = item.rect.x * scaleX, y0 = item.rect.y * scaleY;
-    float x1 = (item.rect.x + item.rect.w) * scaleX, y1 = (item.rect.y + item.rect.h) * scaleY;
-    const std::string& picture = !item.picture.empty()
-                                     ? item.picture
-                                     : (item.kind == DrawKind::Texture ? item.name : item.picture);
-    if (!picture.empty()) {
-        static const uint8_t white[4] = {255, 255, 255, 255};
-        const Texture& t = textures_.get(picture, stamp);
+const PictureLayout* GuiRenderer::layout(const std::string& picture) {
+    auto it = layouts_.find(picture);
+    if (it != layouts_.end()) return it->second ? &*it->second : nullptr;
+    std::optional<PictureLayout>& entry = layouts_[picture];
+    std::string base = picture;
+    for (const char* ext : {".png", ".jpg", ".jpeg"})
+        if (base.size() > std::string(ext).size() &&
+            base.compare(base.size() - std::string(ext).size(), std::string::npos, ext) == 0)
+            base.resize(base.size() - std::string(ext).size());
+    std::ifstream file(textures_.dir() + "/" + base + ".layout.json");
+    if (!file) return nullptr;  // stretched whole
+    std::stringstream text;
+    text << file.rdbuf();
+    Json json = Json::parse(text.str(), nullptr, false);
+    std::string error = json.is_discarded() ? "not JSON" : "";
+    if (error.empty()) entry = parsePictureLayout(json, error);
+    if (!entry) logLine("renderer: the layout of " + picture + " is ignored: " + error);
+    return entry ? &*entry : nullptr;
+}
+
+void GuiRenderer::addPicture(const std::string& picture, float x0, float y0, float x1, float y1,
+                             uint64_t stamp) {
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    const Texture& t = textures_.get(picture, stamp);
+    const PictureLayout* l = layout(picture);
+    if (!l) {
         // Opaque pictures skip blending, the costliest part of a quad on a software rasteriser.
         if (t.solid) {
             quad(0, t.color[3] < 255, x0, y0, x1, y1, 0, 0, 1, 1, t.color);
         } else {
             quad(t.id, !t.opaque, x0, y0, x1, y1, 0, 0, 1, 1, white);
         }
+        return;
     }
-    if (item.text.empty() || item.fontSize <= 0) return;
-    int column = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
-    // Rendered at the window's pixel size, so text stays sharp at any window size.
-    int pixels = std::max(1, static_cast<int>(std::lround(item.fontSize * scaleY)));
-    const TextImage& t = text_.get(item.font, item.bold, pixels, item.text, column, stamp);
-    if (t.width == 0) return;
-    float x = column == 0 ? x0 : (column == 1 ? (x0 + x1 - t.width) / 2 : x1 - t.width);
-    float y = row == 0 ? y0 : (row == 1 ? (y0 + y1 - t.height) / 2 : y1 - t.height);
+    pieces_.clear();
+    layoutPieces(*l, {x0, y0, x1 - x0, y1 - y0}, pieces_);
+    const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+    for (const PicturePiece& p : pieces_)
+        quad(t.id, !t.opaque, p.screen.x, p.screen.y, p.screen.x + p.screen.w,
+             p.screen.y + p.screen.h, p.source.x / tw, p.source.y / th,
+             (p.source.x + p.source.w) / tw, (p.source.y + p.source.h) / th, white);
+}
+
+void GuiRenderer::addText(const DrawItem& item, TextAlign align, const std::string& text,
+                          float x0, float y0, float x1, float y1, float scale, uint64_t stamp) {
+    int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
+    // Rendered at the window's pixel size, so text stays sharp at any window size; at the
+    // uniform scale, so it keeps its shape; smaller where it would not fit the rect's width.
+    int pixels = std::max(1, static_cast<int>(std::lround(item.fontSize * scale)));
+    const TextImage* t = &text_.get(item.font, item.bold, pixels, text, column, stamp);
+    for (int tries = 0; tries < 3 && t->width > x1 - x0 + 1 && pixels > 1; ++tries) {
+        pixels = std::max(1, static_cast<int>(pixels * (x1 - x0) / static_cast<float>(t->width)));
+        t = &text_.get(item.font, item.bold, pixels, text, column, stamp);
+    }
+    if (t->width == 0) return;
+    float x = column == 0 ? x0 : (column == 1 ? (x0 + x1 - t->width) / 2 : x1 - t->width);
+    float y = row == 0 ? y0 : (row == 1 ? (y0 + y1 - t->height) / 2 : y1 - t->height);
     // Whole pixels keep the glyphs crisp.
     x = std::round(x);
     y = std::round(y);
     const uint8_t rgba[4] = {channel(item.color.r), channel(item.color.g), channel(item.color.b),
                              channel(item.color.a)};
-    quad(t.texture, true, x, y, x + t.width, y + t.height, t.u0, t.v0, t.u1, t.v1, rgba);
+    quad(t->texture, true, x, y, x + t->width, y + t->height, t->u0, t->v0, t->u1, t->v1, rgba);
+}
+
+void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp) {
+    float x0 = item.rect.x * scaleX, y0 = item.rect.y * scaleY;
+    float x1 = (item.rect.x + item.rect.w) * scaleX, y1 = (item.rect.y + item.rect.h) * scaleY;
+    const std::string& picture = !item.picture.empty()
+                                     ? item.picture
+                                     : (item.kind == DrawKind::Texture ? item.name : item.picture);
+    if (!picture.empty()) addPicture(picture, x0, y0, x1, y1, stamp);
+    if (!item.text.empty() && item.fontSize > 0) {
+        const float scale = std::min(scaleX, scaleY);
+        if (item.columns.empty()) {
+            addText(item, item.align, item.text, x0, y0, x1, y1, scale, stamp);
+        } else {
+            std::vector<std::string> parts = cells(item.text);
+            for (size_t i = 0; i < parts.size() && i < item.columns.size(); ++i) {
+                float from = x0 + item.columns[i] * scaleX;
+                float to = i + 1 < item.columns.size() ? x0 + item.columns[i + 1] * scaleX : x1;
+                // Each cell from its column's left edge, in the label's row.
+                auto left = static_cast<TextAlign>(static_cast<int>(item.align) / 3 * 3);
+                addText(item, left, parts[i], from, y0, std::max(from, to), y1, scale, stamp);
+            }
+        }
+    }
+    if (!item.extra.empty()) {
+        const Rect& b = item.extraRect;
+        addPicture(item.extra, b.x * scaleX, b.y * scaleY, (b.x + b.w) * scaleX,
+                   (b.y + b.h) * scaleY, stamp);
+    }
 }
 
 void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t stamp) {

@@ -1,12 +1,19 @@
 #pragma once
-// Draws a GUI draw list: pictures stretched into their rectangles and text placed by its
-// alignment, as textured quads batched into one draw per texture run. A quad joins an earlier
-// run of its texture when nothing drawn since overlaps it, so interleaved icons and labels
-// still make two draws and the picture comes out the same.
+// Draws a GUI draw list under its transform: every rectangle where the transform puts it; a
+// picture fills it by its layout (NAME.layout.json beside the picture: nine-slice frames,
+// icons and captions at one uniform scale, see engine/gui/picture_layout.h), or stretched
+// when it has none; text at the smaller of the two axis scales, placed by its alignment and
+// made smaller should it not fit its rectangle's width. Quads are batched into one draw per
+// texture run: a quad joins an earlier run of its texture when nothing drawn since overlaps
+// it, so interleaved icons and labels still make two draws and the picture comes out the same.
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/gui/draw_list.h"
+#include "engine/gui/picture_layout.h"
 #include "engine/render/gl_api.h"
 
 namespace updraft::render {
@@ -43,6 +50,14 @@ private:
         std::vector<Box> boxes;  // of its quads
     };
     void addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp);
+    // `picture` filling the window-pixel rect (x0, y0)-(x1, y1).
+    void addPicture(const std::string& picture, float x0, float y0, float x1, float y1,
+                    uint64_t stamp);
+    // `text` of `item` aligned by `align` in the window-pixel rect, at `scale`.
+    void addText(const DrawItem& item, TextAlign align, const std::string& text, float x0,
+                 float y0, float x1, float y1, float scale, uint64_t stamp);
+    // The layout of `picture`, read once; null when it has none.
+    const PictureLayout* layout(const std::string& picture);
     void quad(GLuint texture, bool blend, float x0, float y0, float x1, float y1, float u0,
               float v0, float u1, float v1, const uint8_t rgba[4]);
 
@@ -52,6 +67,8 @@ private:
     GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    std::map<std::string, std::optional<PictureLayout>> layouts_;
+    std::vector<PicturePiece> pieces_;
     size_t runsUsed_ = 0;  // runs_ keeps its vectors between frames
     int drawCalls_ = 0, quads_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/gui/draw_list.h"
 #include "engine/render/blob_shadow_renderer.h"
 #include "engine/render/gui_renderer.h"
+#include "engine/render/pixel_font_rasterizer.h"
 #include "engine/render/mesh_batches.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_components.h"
@@ -70,7 +71,9 @@ struct Renderer::Impl {
     uint64_t shownStamp = 0;  // of the last frame drawn, which the screen still shows
 
     Impl(std::string dir, std::unique_ptr<TextRasterizer> rasterizer)
-        : assetsDir(dir), textures(dir + "/textures"), text(std::move(rasterizer)) {}
+        : assetsDir(dir),
+          textures(dir + "/textures"),
+          text(std::make_unique<PixelFontRasterizer>(std::move(rasterizer))) {}
     bool init();
     // Draws the scene unless the frame is the same as the last one drawn (then false, and
     // nothing is drawn); the key covers `gui` and `overlay` too, since the picture holds them.

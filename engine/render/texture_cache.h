@@ -40,6 +40,8 @@ public:
     // The picture `name` (a file under the textures folder, the extension optional), marked as
     // used at `stamp`.
     const Texture& get(const std::string& name, uint64_t stamp);
+    // The textures folder.
+    const std::string& dir() const { return dir_; }
     // A 1 x 1 white texture, for untextured drawing.
     const Texture& white() const { return white_; }
     // Frees pictures last used before `stamp`; returns how many.

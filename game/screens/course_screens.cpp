@@ -21,6 +21,10 @@ namespace {
 
 constexpr Rect kFullCanvas{0, 0, 1280, 800};
 constexpr Rect kTitle{345, 133, 603, 75};
+// An addition to the HUD: the coin panel's sign that the stage's coins are all in, on its
+// top right corner (drawn by the renderer after the coin label; the draw list is unchanged).
+constexpr Rect kGoalBadge{247, 6, 30, 30};
+constexpr const char* kGoalBadgePicture = "badge_goal.png";
 
 // The level scene of "mode", or none.
 const char* levelScene(int mode) {
@@ -66,11 +70,13 @@ void Ring::onGui(Gui& gui) {
         int level = s.getInt(keys::kLevel);
         if (mode == 1) {
             gui.drawTexture({30, 20, 235, 66}, coins);
-            if (level >= 1 && level <= 3)
+            if (level >= 1 && level <= 3) {
+                int needed = FlightScript::coinsNeeded(level);
                 gui.label({135, 3, 100, 100},
-                          std::to_string(Collider1::coins) + "/" +
-                              std::to_string(FlightScript::coinsNeeded(level)),
+                          std::to_string(Collider1::coins) + "/" + std::to_string(needed),
                           coinText);
+                if (Collider1::coins >= needed) gui.extraPicture(kGoalBadge, kGoalBadgePicture);
+            }
         }
         if (mode == 2) {
             gui.drawTexture({30, 20, 235, 66}, scoreBG);

@@ -57,6 +57,7 @@ void HistoryPage::drawPage(Gui& gui) {
     }
     const LevelTab& tab = kTabs[shownLevel >= 0 && shownLevel < 5 ? shownLevel : 0];
     std::vector<RunRecord> best = history_.best(tab.mode, tab.level, kBest);
+    std::vector<RunRecord> latest = history_.latest(tab.mode, tab.level, kLatest);
     if (best.empty()) {
         gui.label({170, 380, 940, 80}, "NO FLIGHTS YET ON THIS LEVEL", hintText);
         return;
@@ -68,13 +69,15 @@ void HistoryPage::drawPage(Gui& gui) {
             gui.drawTexture(r, row);
             gui.label({r.x + 30, r.y, r.w - 60, r.h},
                       std::to_string(i + 1) + ".   " + entryLine(runs[i]), entryText);
+            // Rank, score, outcome and time each in a column of its own.
+            gui.columns({0, 70, 230, 470});
             // The day alone; a stored date is any text, so it is cut between characters.
             gui.label({r.x + 30, r.y, r.w - 60, r.h}, std::string(utf8Prefix(runs[i].date, 10)),
                       dateText);
         }
     };
     entries(215, "BEST SCORES", best);
-    entries(425, "LATEST FLIGHTS", history_.latest(tab.mode, tab.level, kLatest));
+    entries(425, "LATEST FLIGHTS", latest);
 }
 
 }  // namespace updraft

@@ -20,6 +20,10 @@ namespace updraft {
 namespace {
 
 constexpr Rect kFullCanvas{0, 0, 1280, 800};
+// An addition to the menu: the game's name over the main menu, between the banner and the
+// Play button (drawn by the renderer after Play; the draw list is unchanged).
+constexpr Rect kGameTitle{290, 150, 700, 157};
+constexpr const char* kGameTitlePicture = "title_game.png";
 
 // The house-ad panel: the first child of the second child of "ads".
 SceneObject* houseAdPanel(SceneObject* ads) {
@@ -126,6 +130,7 @@ void Menu::onGui(Gui& gui) {
             isPlay = true;
             s.setInt(keys::kCScore, 0);
         }
+        gui.extraPicture(kGameTitle, kGameTitlePicture);
         // Each toggle has two halves on one rect; a click reaches only the half it pressed,
         // so the second half never switches the setting back in the same pass. Both halves
         // start and stop the menu music.

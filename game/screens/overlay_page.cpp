@@ -19,8 +19,17 @@ bool OverlayPage::overPause() const {
     return object().getComponent<Ring>() != nullptr;
 }
 
+void OverlayPage::setOpen(bool open) {
+    if (open == isOpen) return;
+    isOpen = open;
+    if (overPause()) return;
+    // The ad dispatcher's codes: 3 removes the banner, 2 asks for it.
+    if (SceneObject* ads = engine().findByName("ads"))
+        engine().send(*ads, "AdsCallReceive", open ? 3 : 2);
+}
+
 void OverlayPage::onFrame() {
-    if (isOpen && engine().input().backReleased) isOpen = false;
+    if (isOpen && engine().input().backReleased) setOpen(false);
 }
 
 void OverlayPage::onGui(Gui& gui) {
@@ -31,7 +40,7 @@ void OverlayPage::onGui(Gui& gui) {
         const Ring* ring = object().getComponent<Ring>();
         bool shown = menu ? menu->mainMenuShown() : ring && ring->pauseShown();
         if (shown && gui.button(openRect, openBtn)) {
-            isOpen = true;
+            setOpen(true);
             onOpen();
         }
         return;
@@ -41,7 +50,7 @@ void OverlayPage::onGui(Gui& gui) {
     gui.drawTexture({140, 135, 1000, 600}, panel);
     drawPage(gui);
     // Last, so a click that closes the page leaves the rest of this pass as it was.
-    if (gui.button({65, 65, 91, 89}, backBtn)) isOpen = false;
+    if (gui.button({65, 65, 91, 89}, backBtn)) setOpen(false);
 }
 
 }  // namespace updraft

@@ -34,6 +34,10 @@ public:
     bool overPause() const;
 
 protected:
+    // Opens or closes the page. Over the main menu the menu's banner would cover the page's
+    // title on a phone: it goes while the page is open and is asked for again after.
+    void setOpen(bool open);
+
     template <class T>
     static void describePage(TypeBuilder<T>& t) {
         // The members are the base's; the builder takes them as the page type's.

@@ -3,12 +3,20 @@
 // arrow keys and then a device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
 // the game).
 //
+// Then phones held in landscape (915 x 412 CSS px at 2.625, 844 x 390 at 3, a 1024 x 768 tablet
+// at 2), played by touch only: a round icon stays round, a finger just beside a small button
+// presses it and one between two presses neither, the banner is 320 x 50 CSS px, a level
+// starts, pauses (through an interstitial whose close button takes a finger), resumes, pauses
+// when the phone is turned upright, and the quit dialog opens and closes. With UPDRAFT_SHOTS
+// set, each shape's menu, flight, pause, turn and quit screens are written there as PNGs.
+//
 // The house-ad feed comes from the local promotion server (tools/promo_site) on 127.0.0.1:8765,
 // the build's default address.
 //
 //   node tests/web/browser_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
 //
 // Prints one line per check and a summary line; exits 1 when a check failed.
+import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
@@ -99,6 +107,210 @@ async function pixels(page) {
     const i = (py * data.w + px) * 4;
     return [data.rgba[i], data.rgba[i + 1], data.rgba[i + 2]];
   };
+}
+
+
+// --- Phones ------------------------------------------------------------------------------
+
+// The canvas as drawn, in device pixels: { w, h, scale (device px per CSS px), at(x, y) }.
+async function devicePixels(page) {
+  const png = await page.locator('#canvas').screenshot();
+  const data = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
+  }, png.toString('base64'));
+  const box = await page.locator('#canvas').boundingBox();
+  return {
+    w: data.w, h: data.h, scale: data.w / box.width, png,
+    at(x, y) {
+      const i = (Math.floor(y) * data.w + Math.floor(x)) * 4;
+      return [data.rgba[i], data.rgba[i + 1], data.rgba[i + 2]];
+    },
+  };
+}
+
+// The bounding box, in device pixels, of the pixels in the CSS-pixel rect `r` that `test` picks.
+function boundingBox(shot, r, test) {
+  let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+  for (let y = Math.ceil(r[1] * shot.scale); y < (r[1] + r[3]) * shot.scale; ++y)
+    for (let x = Math.ceil(r[0] * shot.scale); x < (r[0] + r[2]) * shot.scale; ++x)
+      if (test(shot.at(x, y))) {
+        x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+      }
+  return { w: x1 - x0 + 1, h: y1 - y0 + 1 };
+}
+
+// A reference-canvas rect in CSS pixels of the page.
+async function cssRect(page, [x, y, w, h]) {
+  const box = await page.locator('#canvas').boundingBox();
+  const sx = box.width / 1280, sy = box.height / 800;
+  return [box.x + x * sx, box.y + y * sy, w * sx, h * sy];
+}
+
+async function tapButton(page, name) {
+  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
+  if (!item) return false;
+  const [x, y, w, h] = await cssRect(page, item.rect);
+  await page.touchscreen.tap(x + w / 2, y + h / 2);
+  return true;
+}
+
+async function waitFor(page, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let d = await dump(page);
+  while (!what(d) && Date.now() < end) {
+    await page.waitForTimeout(100);
+    d = await dump(page);
+  }
+  return d;
+}
+
+// Closes, by touch, whatever full-screen ad or house ad covers the game (the dispatcher may
+// wait 1.5 s before it shows one): the interstitial's close button near its top left corner,
+// to show its hit area is the size it is drawn. True once nothing covered the game for 2 s.
+async function closeAdsByTouch(page, viewport) {
+  const end = Date.now() + 30000;
+  let clearSince = Date.now();
+  while (Date.now() < end) {
+    const d = await dump(page);
+    const covered = d.settings.isAdsWait === 1 || !!(d.ads && d.ads.fullScreen) ||
+                    !!(d.houseAd && d.houseAd.panel);
+    if (!covered && Date.now() - clearSince > 2000) return true;
+    if (covered) clearSince = Date.now();
+    if (d.ads && d.ads.fullScreen) {
+      // The close button: 56 x 56 CSS px, 20 from the top and right edges.
+      await page.touchscreen.tap(viewport.width - 76 + 8, 20 + 8);
+    } else if (d.houseAd && d.houseAd.panel && d.houseAd.closeButton) {
+      await tapButton(page, 'houseAdClose');
+    }
+    await page.waitForTimeout(250);
+  }
+  return false;
+}
+
+const isPaused = (d) => d.objects.find((o) => o.name === 'RingController')?.components?.Ring?.isGP === true;
+
+async function phoneShape(browser, { width, height, scale }, shotsDir) {
+  const label = `${width}x${height}x${scale}`;
+  const viewport = { width, height };
+  const context = await browser.newContext({ viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const save = async (name, png) => {
+    if (!shotsDir) return;
+    mkdirSync(join(shotsDir, label), { recursive: true });
+    await page.screenshot({ path: join(shotsDir, label, name + '.png') });
+  };
+  try {
+    await openGame(page, site.url);
+    await page.waitForTimeout(1500);
+    let state = await dump(page);
+    check(`${label}: the menu runs`, state.scene === 'Menu', state.scene);
+    await save('menu');
+
+    // The options button's gear: as wide as it is high, whatever the screen's shape.
+    let shot = await devicePixels(page);
+    const gear = boundingBox(shot, await cssRect(page, [39, 545, 77, 61]),
+                             ([r, g, b]) => r > 225 && g > 225 && b > 215);
+    check(`${label}: a round icon stays round`, gear.w > 10 && Math.abs(gear.w / gear.h - 1) < 0.05,
+          `gear ${gear.w} x ${gear.h} device px`);
+
+    // The banner, 320 x 50 CSS px at the top: its dark lower part across, its depth down a
+    // column clear of its captions.
+    const dark = ([r, g, b]) => r < 90 && g < 120 && b < 170;
+    const row = Math.round(43 * shot.scale), mid = Math.round(shot.w / 2);
+    let left = mid, right = mid;
+    while (left > 0 && dark(shot.at(left - 1, row))) --left;
+    while (right < shot.w - 1 && dark(shot.at(right + 1, row))) ++right;
+    const column = Math.round(mid + 70 * shot.scale);  // between its words and its button
+    let bottom = row;
+    while (bottom < shot.h - 1 && dark(shot.at(column, bottom + 1))) ++bottom;
+    const bannerW = (right - left + 1) / shot.scale, bannerH = (bottom + 1) / shot.scale;
+    check(`${label}: the banner measures 320 x 50 CSS px`,
+          Math.abs(bannerW - 320) <= 6 && Math.abs(bannerH - 50) <= 3,
+          `${bannerW.toFixed(1)} x ${bannerH.toFixed(1)}`);
+
+    // Touch slop: 8 CSS px left of the sound toggle presses it (nothing else that near);
+    // midway between the options and sound buttons (15 canvas units apart) presses neither.
+    const soundRect = await cssRect(page, [39, 621, 77, 61]);
+    await page.touchscreen.tap(soundRect[0] - 8, soundRect[1] + soundRect[3] / 2);
+    await page.waitForTimeout(300);
+    state = await dump(page);
+    check(`${label}: a tap just beside a small button presses it`, state.settings.soundOff === 1,
+          JSON.stringify(state.settings.soundOff));
+    await page.touchscreen.tap(soundRect[0] - 8, soundRect[1] + soundRect[3] / 2);  // back on
+    const gap = await cssRect(page, [39, 606, 77, 15]);
+    await page.touchscreen.tap(gap[0] + gap[2] / 2, gap[1] + gap[3] / 2);
+    await page.waitForTimeout(300);
+    state = await dump(page);
+    check(`${label}: a tap midway between two buttons presses neither`,
+          !state.settings.soundOff && !state.gui.some((g) => g.name === 'title_options.png'),
+          `soundOff ${state.settings.soundOff}, ${state.gui.map((g) => g.name).join(' ')}`);
+
+    // A level by touch: Play, the landing mode.
+    await tapButton(page, 'playBtn');
+    await waitFor(page, (d) => d.gui.some((g) => g.name === 'mode2'));
+    await tapButton(page, 'mode2');
+    state = await waitForScene(page, 'City');
+    check(`${label}: a level starts by touch`, state.scene === 'City' && !!state.glider, state.scene);
+    await page.waitForTimeout(1500);
+    await save('flight');
+
+    // Pause by touch; the interstitial it asks for closes by touch; then Resume.
+    await tapButton(page, 'pauseBtn');
+    const adsClosed = await closeAdsByTouch(page, viewport);
+    state = await waitFor(page, (d) => d.gui.some((g) => g.name === 'resumeBtn'));
+    check(`${label}: the pause button pauses (its ad closed by touch)`,
+          adsClosed && isPaused(state) && state.timeScale === 0, `time scale ${state.timeScale}`);
+    await save('pause');
+    await tapButton(page, 'resumeBtn');
+    state = await waitFor(page, (d) => !isPaused(d));
+    check(`${label}: Resume carries on`, !isPaused(state) && state.timeScale === 1, `time scale ${state.timeScale}`);
+
+    // Turned upright, the run pauses and the turn screen covers it; turned back, it stays
+    // paused until Resume.
+    await page.waitForTimeout(500);
+    await page.setViewportSize({ width: height, height: width });
+    state = await waitFor(page, (d) => isPaused(d), 3000);
+    const t0 = state.time;
+    await page.waitForTimeout(1000);
+    state = await dump(page);
+    check(`${label}: portrait pauses the run`, isPaused(state) && state.timeScale === 0 && state.time === t0,
+          `time scale ${state.timeScale}, time ${t0} -> ${state.time}`);
+    await save('turn');
+    shot = await devicePixels(page);
+    check(`${label}: the turn screen covers the game`,
+          shot.h > shot.w && boundingBox(shot, [0, 0, height, width], ([r, g, b]) => r > 240 && g > 190 && b < 110).w > 50,
+          'no yellow words');
+    await page.setViewportSize(viewport);
+    await page.waitForTimeout(500);
+    state = await dump(page);
+    check(`${label}: turned back, the run waits for Resume`, isPaused(state) && state.timeScale === 0,
+          `time scale ${state.timeScale}`);
+
+    // The quit dialog: Menu by touch, then the phone's back key; No by touch closes it.
+    await tapButton(page, 'menuBtn');
+    state = await waitForScene(page, 'Menu');
+    await waitFor(page, (d) => d.scene === 'Menu' && d.gui.some((g) => g.name === 'playBtn'));
+    await page.evaluate(() => history.back());
+    await page.waitForTimeout(500);
+    await closeAdsByTouch(page, viewport);  // the house ad the dialog asks for
+    state = await waitFor(page, (d) => d.gui.some((g) => g.name === 'noBtn'));
+    check(`${label}: the back key opens the quit dialog`, state.gui.some((g) => g.name === 'yesBtn'),
+          state.gui.map((g) => g.name).join(' '));
+    await save('quit');
+    await tapButton(page, 'noBtn');
+    state = await waitFor(page, (d) => !d.gui.some((g) => g.name === 'noBtn'));
+    check(`${label}: No closes it`, state.gui.some((g) => g.name === 'playBtn'), state.gui.map((g) => g.name).join(' '));
+  } finally {
+    await context.close();
+  }
 }
 
 const site = await serve(siteDir);
@@ -234,6 +446,10 @@ try {
   check('the house-ad feed is fetched from the promotion server',
         promo.requests.includes('/ad_images/json_android/com.updraft.glider.json'), promo.requests.join(' '));
   check('no console errors', errors.length === 0, errors.join(' | '));
+
+  for (const shape of [{ width: 915, height: 412, scale: 2.625 }, { width: 844, height: 390, scale: 3 },
+                       { width: 1024, height: 768, scale: 2 }])
+    await phoneShape(browser, shape, process.env.UPDRAFT_SHOTS);
 } finally {
   await browser.close();
   await site.close();

@@ -111,8 +111,8 @@ struct DesktopWindow::Impl {
         }
     }
 
-    void pointer(FrameInput& in, PointerAction action, float x, float y) {
-        in.pointer.push_back({action, x, y});
+    void pointer(FrameInput& in, PointerAction action, float x, float y, bool touch = false) {
+        in.pointer.push_back({action, x, y, touch});
     }
 
     // Window coordinates to drawable pixels.
@@ -242,7 +242,7 @@ FrameInput DesktopWindow::poll(float seconds) {
                 SDL_GL_GetDrawableSize(w.window, &dw, &dh);
                 w.pointer(in,
                           e.type == SDL_FINGERDOWN ? PointerAction::Press : PointerAction::Release,
-                          e.tfinger.x * dw, e.tfinger.y * dh);
+                          e.tfinger.x * dw, e.tfinger.y * dh, true);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
@@ -282,6 +282,10 @@ FrameInput DesktopWindow::poll(float seconds) {
     w.phone.update(turn, pitch, stickTurn, stickPitch, seconds);
     in.accelerometer = w.accelerometer ? w.sensorReading() : w.phone.reading();
     SDL_GL_GetDrawableSize(w.window, &in.screenWidth, &in.screenHeight);
+    // The window's scale: drawable pixels per window point (2 on a doubled-density screen).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    in.density = static_cast<float>(in.screenWidth) / static_cast<float>(std::max(ww, 1));
     return in;
 }
 

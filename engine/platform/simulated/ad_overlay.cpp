@@ -50,9 +50,11 @@ DrawList adOverlay(SimulatedAdScreen& ads, int width, int height) {
     picture(list, l.fullScreen == FullScreen::Video ? "ad_video.png" : "ad_interstitial.png",
             screen);
     if (l.fullScreen == FullScreen::Video) {
+        const float d = ads.density();
         int left = static_cast<int>(std::ceil(ads.video().secondsLeft()));
         label(list, "Video ad - ends in " + std::to_string(left) + " s",
-              {40, static_cast<float>(height) - 70, 500, 40}, 24);
+              {40 * d, static_cast<float>(height) - 70 * d, 500 * d, 40 * d},
+              static_cast<int>(std::lround(24 * d)));
     }
     picture(list, "ad_close.png", rect(l.closeButton));
     return list;

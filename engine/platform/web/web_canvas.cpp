@@ -25,13 +25,15 @@ struct WebCanvas::Impl {
     bool motionSeen = false;
     Vec3 motion;  // the last accelerationIncludingGravity, m/s^2
     bool reversedMotion = false;
+    bool portrait = false;  // a touch screen held upright
 
     // CSS pixels on the canvas to drawing-buffer pixels.
-    void pointer(PointerAction action, double x, double y) {
+    void pointer(PointerAction action, double x, double y, bool touch) {
+        if (portrait) return;  // the turn-your-phone screen covers the game
         double cssW = 1, cssH = 1;
         emscripten_get_element_css_size(selector.c_str(), &cssW, &cssH);
         pending.pointer.push_back({action, static_cast<float>(x * width / std::max(cssW, 1.0)),
-                                   static_cast<float>(y * height / std::max(cssH, 1.0))});
+                                   static_cast<float>(y * height / std::max(cssH, 1.0)), touch});
     }
 
     // Holding or letting go of a tilt key; true when `code` is one.
@@ -70,7 +72,7 @@ struct WebCanvas::Impl {
         auto* w = static_cast<Impl*>(data);
         w->pointer(
             type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerAction::Press : PointerAction::Release,
-            e->targetX, e->targetY);
+            e->targetX, e->targetY, false);
         return EM_TRUE;
     }
 
@@ -81,7 +83,7 @@ struct WebCanvas::Impl {
             if (!t.isChanged) continue;
             w->pointer(
                 type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press : PointerAction::Release,
-                t.targetX, t.targetY);
+                t.targetX, t.targetY, true);
         }
         return EM_TRUE;  // no mouse events copied from the touch
     }
@@ -177,6 +179,16 @@ bool WebCanvas::open() {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, Impl::onKey);
     emscripten_set_devicemotion_callback(&w, EM_TRUE, Impl::onMotion);
     emscripten_set_visibilitychange_callback(&w, EM_TRUE, Impl::onVisibility);
+    // Upright on a touch screen: the page keeps the answer of a media query up to date.
+    // clang-format off
+    EM_ASM({
+        var query = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+        Module.portrait = query.matches;
+        var changed = function () { Module.portrait = query.matches; };
+        if (query.addEventListener) query.addEventListener('change', changed);
+        else if (query.addListener) query.addListener(changed);
+    });
+    // clang-format on
     w.resize();
     logLine("canvas: " + std::to_string(w.width) + "x" + std::to_string(w.height) + ", " +
             safeQuote(w.description, kLongQuoteBytes));
@@ -186,8 +198,15 @@ bool WebCanvas::open() {
 FrameInput WebCanvas::poll(float seconds) {
     Impl& w = *impl_;
     w.resize();
+    bool upright = EM_ASM_INT({ return Module.portrait ? 1 : 0; }) != 0;
+    if (upright != w.portrait)
+        logLine(upright ? "canvas: held upright; the game waits" : "canvas: held sideways");
+    w.portrait = upright;
     FrameInput in = std::move(w.pending);
     w.pending = FrameInput{};
+    // Held upright, the game is covered: a run in play pauses as when focus is lost, and
+    // stays paused (Resume cannot be reached until the phone is turned back).
+    if (w.portrait) in.focusLost = true;
     // The page counts the browser's back navigations (see web_page.js).
     if (EM_ASM_INT({
             var n = Module.backPresses | 0;
@@ -207,7 +226,12 @@ FrameInput WebCanvas::poll(float seconds) {
     }
     in.screenWidth = w.width;
     in.screenHeight = w.height;
+    in.density = static_cast<float>(emscripten_get_device_pixel_ratio());
     return in;
+}
+
+bool WebCanvas::portrait() const {
+    return impl_->portrait;
 }
 
 int WebCanvas::drawableWidth() const {

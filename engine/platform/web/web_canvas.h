@@ -6,6 +6,10 @@
 //   - touches and the left mouse button: clicks
 //   - Escape, or the browser's back navigation: the back key
 //   - the page going hidden: the back key too (the game pauses as on a phone)
+//   - a touch screen held upright (portrait): focus lost every frame, so a run in play pauses
+//     and stays paused, and no touches reach the game; the page draws the turn-your-phone
+//     screen over it (turn_screen.h)
+//   - the density: device pixels per CSS pixel, the dp of touch slop and ad sizes
 #include <memory>
 #include <string>
 
@@ -27,6 +31,8 @@ public:
     // The events since the last call and the current tilt; `seconds` of real time since the
     // last call move the virtual phone. Resizes the drawing buffer when the page changed.
     FrameInput poll(float seconds);
+    // A touch screen held upright, as of the last poll.
+    bool portrait() const;
     // The drawing buffer's size in pixels.
     int drawableWidth() const;
     int drawableHeight() const;

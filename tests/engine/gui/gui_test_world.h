@@ -57,6 +57,12 @@ inline PointerEvent press(float x, float y) {
 inline PointerEvent release(float x, float y) {
     return {PointerAction::Release, x, y};
 }
+inline PointerEvent touchDown(float x, float y) {
+    return {PointerAction::Press, x, y, true};
+}
+inline PointerEvent touchUp(float x, float y) {
+    return {PointerAction::Release, x, y, true};
+}
 
 struct GuiWorld {
     ComponentRegistry registry;
@@ -65,6 +71,7 @@ struct GuiWorld {
     GuiSystem gui;
     int screenWidth = 1280;
     int screenHeight = 800;
+    float density = 1;  // pixels per dp
 
     static ComponentRegistry makeRegistry() {
         ComponentRegistry r;
@@ -98,6 +105,7 @@ struct GuiWorld {
         in.pointer = std::move(events);
         in.screenWidth = screenWidth;
         in.screenHeight = screenHeight;
+        in.density = density;
         engine.frame(in, 1.0f / 60.0f);
     }
     const std::vector<DrawItem>& items() const { return gui.lastDrawList().items; }

@@ -116,3 +116,47 @@ TEST(SimulatedAdScreen, ATapOnTheBannerIsTheBannersAndOtherClicksPassOn) {
     s.network.settle();
     EXPECT_EQ(left, 1);
 }
+
+TEST(SimulatedAdScreen, SizesAreInDensityIndependentPixels) {
+    // A phone of 915 x 412 CSS pixels at 2.625 device pixels each.
+    Screen s;
+    s.loaded(s.network.createBanner("unit", BannerSize::Standard, BannerPosition::Top));
+    FrameInput phone;
+    phone.screenWidth = 2402;
+    phone.screenHeight = 1082;
+    phone.density = 2.625f;
+    s.frame(phone);
+    auto l = s.screen.layout(2402, 1082);
+    ASSERT_TRUE(l.banner);
+    EXPECT_FLOAT_EQ(l.banner->w, 320 * 2.625f);
+    EXPECT_FLOAT_EQ(l.banner->h, 50 * 2.625f);
+    EXPECT_FLOAT_EQ(l.banner->x, (2402 - 320 * 2.625f) / 2);
+    // The close button: 56 dp square, 20 dp in from the top right corner.
+    EXPECT_FLOAT_EQ(l.closeButton.w, 56 * 2.625f);
+    EXPECT_FLOAT_EQ(l.closeButton.h, 56 * 2.625f);
+    EXPECT_FLOAT_EQ(l.closeButton.x + l.closeButton.w, 2402 - 20 * 2.625f);
+
+    // The smart banner: the screen's width, and 50 dp high on a screen 412 dp high (32 only
+    // up to 400 dp).
+    Screen smart;
+    smart.loaded(smart.network.createBanner("unit", BannerSize::Smart, BannerPosition::Top));
+    smart.frame(phone);
+    auto sl = smart.screen.layout(2402, 1082);
+    ASSERT_TRUE(sl.banner);
+    EXPECT_FLOAT_EQ(sl.banner->w, 2402);
+    EXPECT_FLOAT_EQ(sl.banner->h, 50 * 2.625f);
+}
+
+TEST(SimulatedAdScreen, AFingerJustBesideTheCloseButtonClosesTheAd) {
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "a finger" : "a mouse");
+        Screen s;
+        AdHandle ad = s.loaded(s.network.createInterstitial("unit"));
+        s.network.show(ad);
+        // 10 px left of the close button (1204..1260, 20..76 on a 1280 x 800 screen).
+        FrameInput in;
+        in.pointer = {{PointerAction::Press, 1194, 48, touch}, {PointerAction::Release, 1194, 48, touch}};
+        s.frame(in);
+        EXPECT_EQ(s.network.fullScreen().has_value(), !touch);
+    }
+}

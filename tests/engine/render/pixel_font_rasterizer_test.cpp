@@ -1,0 +1,65 @@
+// The game's pixel font in the GUI's text: the same glyphs as the pictures' captions
+// (tools/pixel_font.py), at whole screen pixels a font pixel, with the art's drop shadow.
+#include "engine/render/pixel_font_rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using namespace updraft::render;
+
+TEST(PixelFont, HasTheGlyphsOfTheArtGenerators) {
+    std::ifstream file(std::string(UPDRAFT_SOURCE_DIR) + "/tools/pixel_font.py");
+    std::stringstream text;
+    text << file.rdbuf();
+    // Lines like:    "A": ["01110", "10001", ...],
+    const std::regex entry(R"re("(.|\\")": \[((?:"[01]{5}",? ?){7})\])re");
+    const std::string s = text.str();
+    int glyphs = 0;
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), entry); it != std::sregex_iterator();
+         ++it) {
+        char ch = (*it)[1].str().back();
+        std::string rows = (*it)[2].str();
+        const uint8_t* g = PixelFontRasterizer::glyph(ch);
+        for (int row = 0; row < 7; ++row) {
+            std::string bits = rows.substr(row * 9 + 1, 5);  // "01110", then ", "
+            EXPECT_EQ(g[row], std::stoi(bits, nullptr, 2)) << "'" << ch << "' row " << row;
+        }
+        ++glyphs;
+    }
+    EXPECT_GE(glyphs, 50);  // all but the space, written another way
+    // Lower case draws as capitals, the unknown as '?'.
+    EXPECT_EQ(PixelFontRasterizer::glyph('a'), PixelFontRasterizer::glyph('A'));
+    EXPECT_EQ(PixelFontRasterizer::glyph('~'), PixelFontRasterizer::glyph('?'));
+}
+
+TEST(PixelFont, DrawsItsOwnFamilyInWholePixelsWithAShadow) {
+    PixelFontRasterizer font(nullptr);
+    const std::string& face = font.face(kPixelFontFamily, true);
+    ASSERT_EQ(face, kPixelFontFamily);
+    TextBitmap bitmap;
+    ASSERT_TRUE(font.draw(face, 30, "HI", 0, bitmap));
+    // Font pixels of 3: two letters 6 apart, 5 wide, 7 high, and the shadow's 1 pixel.
+    EXPECT_EQ(bitmap.width, (2 * 6 - 1) * 3 + 1);
+    EXPECT_EQ(bitmap.height, 7 * 3 + 1);
+    auto at = [&](int x, int y) { return &bitmap.rgba[(y * bitmap.width + x) * 4]; };
+    EXPECT_EQ(at(0, 0)[3], 255);  // H's top left
+    EXPECT_EQ(at(0, 0)[0], 255);
+    EXPECT_EQ(at(3, 0)[3], 0);     // between H's strokes
+    EXPECT_EQ(at(3, 1)[3], 178);   // the shadow of the stroke beside it
+    EXPECT_LT(at(3, 1)[0], 60);    // dark, so a tint leaves it dark
+    // Two lines, the second centred.
+    ASSERT_TRUE(font.draw(face, 10, "ABC\nA", 1, bitmap));
+    EXPECT_EQ(bitmap.width, 17 + 1);
+    EXPECT_EQ(bitmap.height, 7 + 11 + 1);
+    EXPECT_EQ(bitmap.rgba[((11 + 3) * bitmap.width + 6) * 4 + 3], 255);  // the second A's bar
+}
+
+TEST(PixelFont, HandsOtherFamiliesToTheBackend) {
+    PixelFontRasterizer font(nullptr);
+    EXPECT_TRUE(font.face("DejaVuSans", true).empty());
+    EXPECT_EQ(PixelFontRasterizer::unit(34), 3);
+    EXPECT_EQ(PixelFontRasterizer::unit(4), 1);
+}
