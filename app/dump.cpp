@@ -255,6 +255,7 @@ Json dumpState(Engine& engine) {
     if (auto* ads = engine.service<SimulatedAdScreen>()) out["ads"] = adsEntry(*ads);
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
+    out["longestFrameMs"] = engine.takeLongestFrameSeconds() * 1000.0;
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

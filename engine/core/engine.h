@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
     uint64_t frameCount() const { return frameCount_; }
     // The last frame was covered: the game is paused under a full-screen ad.
     bool covered() const { return covered_; }
+    // The longest wall time of a frame (covered ones too) since the last call, in seconds.
+    double takeLongestFrameSeconds() { return std::exchange(longestFrameSeconds_, 0.0); }
 
     // --- Time (seconds) ---
     float timeScale() const { return timeScale_; }
@@ -189,6 +192,7 @@ private:
     FrameInput input_;
     uint64_t frameCount_ = 0;
     bool covered_ = false;
+    double longestFrameSeconds_ = 0;
     float timeScale_ = 1;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
