@@ -261,6 +261,7 @@ Json dumpState(Engine& engine) {
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (!guide.empty()) out["guide"] = std::move(guide);
+    out["longestFrameMs"] = engine.takeLongestFrameSeconds() * 1000.0;
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();

@@ -15,6 +15,7 @@
 #include "engine/platform/simulated/ad_overlay.h"
 #include "engine/platform/web/atlas_text_rasterizer.h"
 #include "engine/platform/web/turn_screen.h"
+#include "engine/platform/web/web_ad_bridge.h"
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_device.h"
@@ -34,6 +35,7 @@ struct WebGame {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<WebAudioOutput> audio;
     std::unique_ptr<WebDevice> device;
+    std::unique_ptr<WebAdBridge> adBridge;  // when the page connected a web ad network
     Autopilot autopilot;
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
@@ -51,6 +53,7 @@ void frame(void*) {
     FrameInput input = g.canvas.poll(seconds);
     if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
     g.session->ads().beginFrame(input, seconds);
+    if (g.adBridge) g.adBridge->beginFrame(input);
     // A frame the same as the last one drawn draws nothing in this animation frame: the canvas
     // keeps showing what it shows, and the browser composites nothing new.
     engine.frame(input, seconds, [&] {
@@ -60,6 +63,7 @@ void frame(void*) {
         (void)g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();
+    g.audio->setHeld(engine.covered());
     if (!g.firstFrameDrawn) {
         g.firstFrameDrawn = true;
         int ms = static_cast<int>(now);
@@ -111,6 +115,12 @@ int main(int argc, char** argv) {
     engine.provide<AudioOutput>(game->audio.get());
     engine.provide<DeviceServices>(game->device.get());
     engine.addSystem(*game->device);
+    if (WebAdBridge::connected()) {
+        game->adBridge = std::make_unique<WebAdBridge>();
+        engine.provide<AdNetwork>(game->adBridge.get());
+        engine.provide<VideoAds>(game->adBridge.get());
+        logLine("ads: the page's ad network is connected");
+    }
     std::string first = game->commandLine.scene.empty() ? "Menu" : game->commandLine.scene;
     if (!engine.loadScene(first) && !engine.loadScene("Menu")) return 1;
     // The levels' data package follows the menu's (index.html): a scene not in yet waits for

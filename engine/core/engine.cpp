@@ -2,7 +2,9 @@
 // tasks, delayed calls and named messages in engine_tasks.cpp.
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <utility>
 
 #include "engine/core/engine_internal.h"
@@ -27,6 +29,16 @@ Engine::~Engine() {
 
 void Engine::frame(const FrameInput& input, float realSeconds,
                    const std::function<void()>& render) {
+    // Wall time, so a stalled frame shows whatever stalled it.
+    struct Timing {
+        double& longest;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~Timing() {
+            longest = std::max(longest, std::chrono::duration<double>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+        }
+    } timing{longestFrameSeconds_};
     if (input.covered) {
         // A paused app: where a phone game may be left for good, so what the player did is kept.
         if (!covered_) settings_.saveSoon();

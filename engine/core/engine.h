@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
     uint64_t frameCount() const { return frameCount_; }
     // The last frame was covered: the game is paused under a full-screen ad.
     bool covered() const { return covered_; }
+    // The longest wall time of a frame (covered ones too) since the last call, in seconds.
+    double takeLongestFrameSeconds() { return std::exchange(longestFrameSeconds_, 0.0); }
 
     // --- Time (seconds) ---
     float timeScale() const { return timeScale_; }
@@ -196,6 +199,7 @@ private:
     FrameInput input_;
     uint64_t frameCount_ = 0;
     bool covered_ = false;
+    double longestFrameSeconds_ = 0;
     float timeScale_ = 1;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;

@@ -26,7 +26,7 @@ struct HttpLimits {
     float connectSeconds = 5;                  // to reach the server
     float totalSeconds = 15;                   // for the whole download, redirects included
     int maxRedirects = 3;                      // followed only to http and https
-    size_t maxTextBytes = 16 * 1024;           // a feed is a few hundred bytes
+    size_t maxTextBytes = 64 * 1024;           // a feed of a few hundred records
     size_t maxPictureBytes = 2 * 1024 * 1024;  // a picture a few hundred kilobytes
 };
 

@@ -16,7 +16,9 @@ void decodeInto(const PictureDecoder& decoder, PictureJob& job) {
 
 PictureDecodeWorker::PictureDecodeWorker(const PictureDecoder& decoder) : decoder_(decoder) {}
 
-PictureDecodeWorker::~PictureDecodeWorker() = default;
+PictureDecodeWorker::~PictureDecodeWorker() {
+    stop_ = true;
+}
 
 std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes) {
     auto job = std::make_shared<PictureJob>();

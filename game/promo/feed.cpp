@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 namespace updraft {
@@ -53,7 +54,8 @@ bool readString(const nlohmann::json& record, const char* key, std::string& out,
 
 namespace JsonHelper {
 
-std::optional<std::vector<MyADS>> getJsonArray(std::string_view json, std::string& error) {
+std::optional<std::vector<MyADS>> getJsonArray(std::string_view json, std::string& error,
+                                               size_t* listed) {
     if (json.size() > kMaxFeedArrayBytes) {
         error = "the record list is longer than " + std::to_string(kMaxFeedArrayBytes) + " bytes";
         return std::nullopt;
@@ -71,13 +73,12 @@ std::optional<std::vector<MyADS>> getJsonArray(std::string_view json, std::strin
         error = "the record list is not an array";
         return std::nullopt;
     }
-    if (array.size() > kMaxFeedRecords) {
-        error = "more than " + std::to_string(kMaxFeedRecords) + " records";
-        return std::nullopt;
-    }
+    if (listed) *listed = array.size();
+    const size_t kept = std::min(array.size(), kMaxFeedRecords);
     Wrapper<MyADS> out;
-    out.array.reserve(array.size());
-    for (const nlohmann::json& record : array) {
+    out.array.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) {
+        const nlohmann::json& record = array[i];
         if (!record.is_object()) {
             error = "a record is not an object";
             return std::nullopt;
@@ -115,7 +116,7 @@ FeedRead readFeed(std::string_view body) {
         read.error = "no record list in the feed";
         return read;
     }
-    read.ads = JsonHelper::getJsonArray(*arrayText, read.error);
+    read.ads = JsonHelper::getJsonArray(*arrayText, read.error, &read.listed);
     return read;
 }
 

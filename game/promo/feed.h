@@ -25,17 +25,20 @@ struct Wrapper {
     std::vector<T> array;
 };
 
-inline constexpr size_t kMaxFeedRecords = 32;
-inline constexpr size_t kMaxFeedArrayBytes = 8 * 1024;
+// An owner lists a few hundred games at most; a longer list is cut here.
+inline constexpr size_t kMaxFeedRecords = 300;
+inline constexpr size_t kMaxFeedArrayBytes = 64 * 1024;
 inline constexpr size_t kMaxFeedStringBytes = 128;  // a record's name or id
 inline constexpr size_t kMaxStoreIdentifierBytes = 100;
 
 namespace JsonHelper {
 
 // The records of the JSON array `json`, or nothing with `error` set. Records are filled by
-// field name; a missing key leaves its field empty.
+// field name; a missing key leaves its field empty. Past kMaxFeedRecords the list is cut, and
+// `listed` (when given) tells how many records it held.
 [[nodiscard]] std::optional<std::vector<MyADS>> getJsonArray(std::string_view json,
-                                                             std::string& error);
+                                                             std::string& error,
+                                                             size_t* listed = nullptr);
 
 }  // namespace JsonHelper
 
@@ -46,6 +49,7 @@ struct FeedRead {
     std::optional<bool> showAds;
     std::optional<int> priority;  // 0 .. kMaxFeedRecords - 1
     std::optional<std::vector<MyADS>> ads;
+    size_t listed = 0;  // the records the feed listed; more than `ads` holds when it was cut
     std::string error;  // empty when the whole feed read
 };
 

@@ -109,6 +109,9 @@ Task HomeAds::FetchAD(std::string link_) {
         priority_ = *feed.priority;
         setStatus("Jeson Loaded...");
     }
+    if (feed.ads && feed.listed > feed.ads->size())
+        logLine("house-ad feed: " + std::to_string(feed.listed) + " records, the first " +
+                std::to_string(feed.ads->size()) + " kept");
     if (feed.ads) myAds = std::move(*feed.ads);
     std::string error = std::move(feed.error);
     if (error.empty()) error = FetchAds();

@@ -95,6 +95,22 @@ void WebAudioOutput::playOneShot(const std::string& clip, float volume) {
     webAudioPlay(0, (soundsDir_ + "/" + clip).c_str(), false, volume);
 }
 
+// clang-format off
+EM_JS(void, webAudioHold, (int held), {
+    var audio = Module.audio;
+    if (!audio) return;
+    audio.held = !!held;  // a touch does not start it again meanwhile (web_page.js)
+    if (!audio.context) return;
+    if (held) audio.context.suspend(); else audio.context.resume();
+});
+// clang-format on
+
+void WebAudioOutput::setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    webAudioHold(held ? 1 : 0);
+}
+
 void WebAudioOutput::update() {
     for (auto it = sources_.begin(); it != sources_.end();) {
         if (it->second) {

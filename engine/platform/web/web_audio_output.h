@@ -23,9 +23,12 @@ public:
 
     // Once a frame: silences the sources of objects that are gone.
     void update();
+    // Holds every sound where it is (the game is covered by a full-screen ad), or lets go.
+    void setHeld(bool held);
 
 private:
     std::string soundsDir_;
+    bool held_ = false;
     std::unordered_map<uint32_t, ObjectHandle> sources_;  // by the object's slot
 };
 

@@ -72,7 +72,7 @@ if (window.history && history.pushState) {
   var asked = false;
   function onTouch() {
     var audio = Module.audio;
-    if (audio && audio.context && audio.context.state !== 'running') audio.context.resume();
+    if (audio && audio.context && audio.context.state !== 'running' && !audio.held) audio.context.resume();
     if (asked) return;
     asked = true;
     // On a phone: the whole screen, held in landscape, where the browser allows it.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "test_world.h"
 
@@ -28,6 +30,7 @@ size_t lastIndex(const std::string& prefix) {
 // Records the frame loop's fixed points around the components' steps.
 class OrderSystem : public EngineSystem {
 public:
+    void coveredFrame(Engine&) override { trace().push_back("covered:"); }
     void physicsStep(Engine&, float) override { trace().push_back("integrate:"); }
     void guiPasses(Engine&) override { trace().push_back("gui:"); }
 };
@@ -86,6 +89,55 @@ TEST(FrameLoop, StepsRunInTheDocumentedOrder) {
     for (const char* s : {"frame:r", "task step:", "call:", "after:r", "gui:", "render:"})
         expected.push_back(s);
     EXPECT_EQ(trace(), expected);
+}
+
+TEST(FrameLoop, ACoveredFrameStepsNothingAndTheNextComesBackToTheForeground) {
+    ComponentRegistry registry = TestWorld::makeRegistry();
+    registry.add<Tasker>("Tasker");
+    Settings settings;
+    Engine engine(registry, settings, {});
+    OrderSystem order;
+    engine.addSystem(order);
+    SceneObject& o = engine.createObject("o");
+    static_cast<Recorder&>(o.addComponent(*registry.find("Recorder"))).label = "r";
+    auto& tasker = static_cast<Tasker&>(o.addComponent(*registry.find("Tasker")));
+    engine.createComponents(o);
+    engine.frame(FrameInput{}, 0.0f);
+    tasker.startTask(tasker.steps());
+    tasker.invoke("Tick", 0.05f);
+    const double time = engine.time(), realtime = engine.realtime();
+    const uint64_t frames = engine.frameCount();
+    trace().clear();
+    FrameInput covered;
+    covered.covered = true;
+    for (int i = 0; i < 30; ++i) engine.frame(covered, 0.1f, [] { trace().push_back("render:"); });
+    // Three seconds under the cover: no step, no time; only what goes on without the game.
+    EXPECT_EQ(trace().size(), 60u);
+    EXPECT_EQ(std::count(trace().begin(), trace().end(), "covered:"), 30);
+    EXPECT_EQ(std::count(trace().begin(), trace().end(), "render:"), 30);
+    EXPECT_EQ(engine.time(), time);
+    EXPECT_EQ(engine.realtime(), realtime);
+    EXPECT_EQ(engine.frameCount(), frames);
+    EXPECT_TRUE(engine.covered());
+    trace().clear();
+    engine.frame(FrameInput{}, 0.1f);
+    EXPECT_FALSE(engine.covered());
+    EXPECT_TRUE(engine.input().focusLost);
+    EXPECT_EQ(stepsOf("r"), (std::vector<std::string>{"physics", "physics", "physics", "physics",
+                                                      "physics", "frame", "after"}));
+    EXPECT_NE(std::find(trace().begin(), trace().end(), "task step:"), trace().end());
+    engine.frame(FrameInput{}, 0.1f);
+    EXPECT_FALSE(engine.input().focusLost);
+}
+
+TEST(FrameLoop, TheLongestFrameInWallTimeIsKeptUntilTaken) {
+    TestWorld w;
+    w.frames(3);
+    w.engine.frame(FrameInput{}, 1.0f / 60.0f,
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(25)); });
+    w.frames(3);
+    EXPECT_GE(w.engine.takeLongestFrameSeconds(), 0.025);
+    EXPECT_EQ(w.engine.takeLongestFrameSeconds(), 0.0);
 }
 
 TEST(TimedTask, RunsToItsFirstWaitAtOnce) {

@@ -198,6 +198,33 @@ TEST_F(HomeAdsTest, TheFeedIsReadAtSceneStartOrFailsAsTheCaseSays) {
     }
 }
 
+// Fixed fault: a feed longer than the limit was refused, and a body of a few tens of KiB was
+// taken for a connection error.
+TEST_F(HomeAdsTest, ALongFeedIsCutAtTheLimitWithOneLogLine) {
+    const size_t listed = kMaxFeedRecords + 50;
+    std::string list = "[";
+    for (size_t i = 0; i < listed; ++i) {
+        if (i) list += ',';
+        list += R"({"name":"Reef Runner )" + std::to_string(i) +
+                R"(","id":"com.updraft.reefrunner"})";
+    }
+    list += "]";
+    ASSERT_GT(list.size(), 16u * 1024);
+    serveFeed("true_0_" + list);
+    startGame();
+    settle();
+    std::vector<std::string> log = logTakeRecent();
+    HomeAds& a = ads();
+    EXPECT_TRUE(a.isJesonLoad);
+    EXPECT_EQ(a.myAds.size(), kMaxFeedRecords);
+    EXPECT_EQ(a.myAds.back().name, "Reef Runner " + std::to_string(kMaxFeedRecords - 1));
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "house-ad feed: " + std::to_string(listed) + " records, the first " +
+                             std::to_string(kMaxFeedRecords) + " kept"),
+              1);
+    EXPECT_TRUE(a.isAdsLoad);
+}
+
 TEST_F(HomeAdsTest, HouseAdsOffFetchNoPictureAndNoFurtherFeed) {
     serveFeed("off_0_" + kFiveGames);
     startGame();
