@@ -10,7 +10,7 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { brotliCompressSync, gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -18,7 +18,9 @@ const kTypes = {
   '.png': 'image/png', '.jpg': 'image/jpeg', '.css': 'text/css', '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json', '.txt': 'text/plain',
 };
-// What a server compresses on the fly when there is no precompressed copy.
+// What a server compresses on the fly when there is no precompressed copy, at the quick settings
+// servers use for that (brotli 5, gzip 6).
+const kOnTheFly = { params: { [constants.BROTLI_PARAM_QUALITY]: 5 } };
 const kCompressible = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.css', '.svg',
   '.webmanifest', '.txt']);
 
@@ -47,10 +49,10 @@ export function serve(root, { port = 0, cors = false } = {}) {
     if (kCompressible.has(ext)) headers.Vary = 'Accept-Encoding';
     if (/\bbr\b/.test(accepts) && kCompressible.has(ext)) {
       headers['Content-Encoding'] = 'br';
-      body = (await exists(file + '.br')) ? await readFile(file + '.br') : brotliCompressSync(await readFile(file));
+      body = (await exists(file + '.br')) ? await readFile(file + '.br') : brotliCompressSync(await readFile(file), kOnTheFly);
     } else if (/\bgzip\b/.test(accepts) && kCompressible.has(ext)) {
       headers['Content-Encoding'] = 'gzip';
-      body = (await exists(file + '.gz')) ? await readFile(file + '.gz') : gzipSync(await readFile(file));
+      body = (await exists(file + '.gz')) ? await readFile(file + '.gz') : gzipSync(await readFile(file), { level: 6 });
     } else {
       body = await readFile(file);
     }
@@ -68,7 +70,7 @@ export function serve(root, { port = 0, cors = false } = {}) {
   });
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [root, port] = process.argv.slice(2);
   if (!root) {
     console.error('usage: node tools/serve_compressed.mjs SITE_DIR [PORT]');
