@@ -132,8 +132,9 @@ bool FlightHistory::append(RunRecord record) {
 
 std::vector<RunRecord> FlightHistory::best(int mode, int level, int count) const {
     std::vector<RunRecord> out;
+    // A run that scored nothing is no best score, though it stays among the latest.
     for (const RunRecord& r : runs_)
-        if (sameLevel(r, mode, level)) out.push_back(r);
+        if (sameLevel(r, mode, level) && r.score > 0) out.push_back(r);
     std::stable_sort(out.begin(), out.end(),
                      [](const RunRecord& a, const RunRecord& b) { return a.score > b.score; });
     if (static_cast<int>(out.size()) > count) out.resize(std::max(count, 0));

@@ -35,8 +35,8 @@ public:
     // Adds a record, drops the oldest of its level beyond kKeptPerLevel and writes the file.
     // False (and one log line) when the file could not be written; the record stays in memory.
     [[nodiscard]] bool append(RunRecord record);
-    // Up to `count` records of a level: the best scores (highest first, the earlier run first
-    // among equals), or the latest runs (newest first).
+    // Up to `count` records of a level: the best scores (above 0, highest first, the earlier run
+    // first among equals), or the latest runs (newest first).
     std::vector<RunRecord> best(int mode, int level, int count) const;
     std::vector<RunRecord> latest(int mode, int level, int count) const;
 

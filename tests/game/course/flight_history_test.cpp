@@ -98,6 +98,16 @@ TEST_F(FlightHistoryFile, BestScoresHighestFirstAndLatestNewestFirstPerLevel) {
     EXPECT_TRUE(h.best(2, 1, 3).empty());
 }
 
+// A crash that scored 0 was listed under the best scores.
+TEST_F(FlightHistoryFile, ARunThatScoredNothingIsNoBestScoreButStaysAmongTheLatest) {
+    FlightHistory h;
+    for (int score : {0, 400, 0}) ASSERT_TRUE(h.append(run(2, 1, score)));
+    std::vector<RunRecord> best = h.best(2, 1, 3);
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(best[0].score, 400);
+    EXPECT_EQ(h.latest(2, 1, 3).size(), 3u);
+}
+
 TEST_F(FlightHistoryFile, ADamagedFileIsKeptAsideAndTheHistoryStartsEmpty) {
     const char* kDamaged[] = {
         "{\"runs\": [",                 // cut short
