@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/sdl_audio_output.h"
 #include "engine/platform/sdl/ttf_text_rasterizer.h"
 #include "engine/platform/simulated/ad_overlay.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
 #include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
@@ -80,7 +81,12 @@ int runDesktop(const CommandLine& cl) {
                 " ms after start");
         (void)audio.open();
     };
+    // The option "opt.renderScale" 1 adapts the 3D view's scale to the frame times here too.
+    RenderScale scale;
+    engine.provide<RenderScale>(&scale);
     auto render = [&] {
+        scale.setAdaptive(session.settings().getInt(keys::kOptRenderScale) == 1);
+        renderer.setSceneScale(scale.scale());
         int w = window.drawableWidth(), h = window.drawableHeight();
         DrawList overlay = adOverlay(session.ads(), w, h);
         renderer.render(engine, &session.gui().lastDrawList(), &overlay, w, h);
@@ -153,7 +159,11 @@ int runDesktop(const CommandLine& cl) {
         openAudioOnce();
         cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
-        seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
+        float measured = std::chrono::duration<float>(now - previous).count();
+        scale.setTargetFrameSeconds(
+            session.settings().getInt(keys::kOptFrameCap) == 1 ? 1.0f / 30 : 1.0f / 60);
+        scale.addFrame(measured);
+        seconds = std::min(measured, kLongestFrame);
         previous = now;
     }
     (void)session.settings().save();

@@ -13,6 +13,7 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/simulated/simulated_ad_screen.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_scale.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
@@ -256,9 +257,15 @@ Json dumpState(Engine& engine) {
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
+    if (auto* scale = engine.service<RenderScale>())
+        out["renderScale"] = {{"scale", scale->scale()},   {"level", scale->level()},
+                              {"top", scale->top()},       {"adaptive", scale->adaptive()},
+                              {"changes", scale->changes()},
+                              {"steadySeconds", scale->secondsSinceChange()}};
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();
         out["keptAwake"] = device->keptAwake();
+        out["vibrations"] = device->takeVibrations();
     }
     return out;
 }

@@ -15,7 +15,9 @@
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_device.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 using namespace updraft;
@@ -31,6 +33,7 @@ struct WebGame {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<WebAudioOutput> audio;
     std::unique_ptr<WebDevice> device;
+    RenderScale scale;  // the 3D view's, adapted to the frame times (render_scale.h)
     Autopilot autopilot;
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
@@ -42,15 +45,27 @@ void frame(void*) {
     WebGame& g = *game;
     Engine& engine = g.session->engine();
     double now = emscripten_get_now();
-    float seconds = std::min(static_cast<float>((now - g.previous) / 1000.0), kLongestFrame);
-    if (g.previous == 0) seconds = 1.0f / 60.0f;
+    float measured = static_cast<float>((now - g.previous) / 1000.0);
+    float seconds = std::min(measured, kLongestFrame);
+    if (g.previous == 0) {
+        seconds = 1.0f / 60.0f;
+    } else {
+        g.scale.addFrame(measured);
+    }
     g.previous = now;
+    // The device pixel ratio capped at 2, and adapting below it unless the option says FULL.
+    g.scale.setTop(RenderScale::topForPixelRatio(emscripten_get_device_pixel_ratio()));
+    g.scale.setAdaptive(g.session->settings().getInt(keys::kOptRenderScale) != 2);
+    g.renderer->setSceneScale(g.scale.scale());
     FrameInput input = g.canvas.poll(seconds);
     if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
     g.session->ads().beginFrame(input, seconds);
     engine.frame(input, seconds, [&] {
         int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
-        DrawList overlay = adOverlay(g.session->ads(), w, h);
+        // The GUI and ads keep to the safe area; the 3D view fills the screen.
+        g.renderer->setGuiRect(g.canvas.guiX(), g.canvas.guiY(), g.canvas.guiWidth(),
+                               g.canvas.guiHeight());
+        DrawList overlay = adOverlay(g.session->ads(), g.canvas.guiWidth(), g.canvas.guiHeight());
         g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();
@@ -106,6 +121,7 @@ int main(int argc, char** argv) {
         std::make_unique<WebDevice>(engine, game->renderer.get(), &game->session->pictures());
     engine.provide<AudioOutput>(game->audio.get());
     engine.provide<DeviceServices>(game->device.get());
+    engine.provide<RenderScale>(&game->scale);
     engine.addSystem(*game->device);
     std::string first = game->commandLine.scene.empty() ? "Menu" : game->commandLine.scene;
     if (!engine.loadScene(first) && !engine.loadScene("Menu")) return 1;

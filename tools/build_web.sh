@@ -69,4 +69,6 @@ ninja -C "$OUT/game" -j"$JOBS" updraft
 rm -rf "$OUT/site" && mkdir -p "$OUT/site"
 cp "$OUT/game/app/updraft.js" "$OUT/game/app/updraft.wasm" "$OUT/game/app/updraft.data" "$OUT/site/"
 cp engine/platform/web/index.html "$OUT/site/"
+# Last: the manifest, icons and service worker, which lists whatever the site now holds.
+/usr/bin/python3 tools/write_web_app.py "$OUT/site"
 echo "web build: $OUT/site"

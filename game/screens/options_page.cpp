@@ -31,6 +31,11 @@ void OptionsPage::describe(TypeBuilder<OptionsPage>& t) {
         .field("recentreBtn", &OptionsPage::recentreBtn);
 }
 
+const char* OptionsPage::renderScaleName(int choice) {
+    static const char* const kNames[] = {"AUTO", "ADAPTIVE", "FULL"};
+    return choice >= 0 && choice <= 2 ? kNames[choice] : kNames[0];
+}
+
 const char* OptionsPage::frameCapName(int cap) {
     static const char* const kNames[] = {"DEVICE RATE", "30 FPS", "60 FPS", "UNCAPPED"};
     return cap >= 0 && cap <= 3 ? kNames[cap] : kNames[0];
@@ -92,6 +97,22 @@ void OptionsPage::drawPage(Gui& gui) {
     }
     toggle("VARIO TONE", keys::kOptVarioTone, "OFF", "ON");
     toggle("GHOST OF BEST FLIGHT", keys::kOptGhostOff, "ON", "OFF");
+    drawDeviceRow(gui);
+}
+
+// Vibration and the 3D render scale share a lower row, drawn after the rows above.
+void OptionsPage::drawDeviceRow(Gui& gui) {
+    Settings& s = engine().settings();
+    const Rect r{170, kFirstRow + kRowStep * 8, 940, 44};
+    gui.drawTexture(r, row);
+    gui.label({r.x + 30, r.y, 250, r.h}, "VIBRATION", rowText);
+    int off = s.getInt(keys::kOptVibrationOff);
+    if (gui.button({r.x + 260, r.y + 3, 150, 38}, choiceBtn, off == 1 ? "OFF" : "ON"))
+        s.setInt(keys::kOptVibrationOff, off == 1 ? 0 : 1);
+    gui.label({r.x + 480, r.y, 190, r.h}, "3D SCALE", rowText);
+    int choice = s.getInt(keys::kOptRenderScale);
+    if (gui.button({kControlX, r.y + 3, 240, 38}, choiceBtn, renderScaleName(choice)))
+        s.setInt(keys::kOptRenderScale, choice >= 2 || choice < 0 ? 0 : choice + 1);
 }
 
 }  // namespace updraft

@@ -6,6 +6,8 @@
 //   - touches and the left mouse button: clicks
 //   - Escape, or the browser's back navigation: the back key
 //   - the page going hidden: the back key too (the game pauses as on a phone)
+// The GUI's rectangle is the drawing buffer less the page's safe-area insets (a notch, rounded
+// corners): the frame input's screen size and pointer positions are the GUI rectangle's.
 #include <memory>
 #include <string>
 
@@ -30,6 +32,12 @@ public:
     // The drawing buffer's size in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
+    // The GUI's rectangle in the drawing buffer (pixels from its top left): all of it, less the
+    // safe-area insets.
+    int guiX() const;
+    int guiY() const;
+    int guiWidth() const;
+    int guiHeight() const;
     // E.g. "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))".
     const std::string& contextDescription() const;
 
