@@ -1,6 +1,7 @@
 // updraft in a browser page: the same game on the canvas "#canvas", one frame per animation
 // frame of the page. The page's address may carry `?scene=NAME`, `autopilot` and `seed=N`
-// (see web_page.js); they mean what the desktop's options of the same names mean.
+// (see web_page.js); they mean what the desktop's options of the same names mean, and
+// `renderScale=F` holds the 3D view's scale at F instead of adapting it.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct WebGame {
     std::unique_ptr<WebAudioOutput> audio;
     std::unique_ptr<WebDevice> device;
     RenderScale scale;  // the 3D view's, adapted to the frame times (render_scale.h)
+    float fixedScale = 0;  // ?renderScale=F: 0 < F <= 1
     Autopilot autopilot;
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
@@ -53,9 +55,14 @@ void frame(void*) {
         g.scale.addFrame(measured);
     }
     g.previous = now;
-    // The device pixel ratio capped at 2, and adapting below it unless the option says FULL.
-    g.scale.setTop(RenderScale::topForPixelRatio(emscripten_get_device_pixel_ratio()));
-    g.scale.setAdaptive(g.session->settings().getInt(keys::kOptRenderScale) != 2);
+    // The device pixel ratio capped at 2, and adapting below it unless the option says FULL;
+    // the page's ?renderScale=F holds the scale at F (comparisons, benchmarks).
+    if (g.fixedScale > 0) {
+        g.scale.setTop(g.fixedScale);
+    } else {
+        g.scale.setTop(RenderScale::topForPixelRatio(emscripten_get_device_pixel_ratio()));
+        g.scale.setAdaptive(g.session->settings().getInt(keys::kOptRenderScale) != 2);
+    }
     g.renderer->setSceneScale(g.scale.scale());
     FrameInput input = g.canvas.poll(seconds);
     if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
@@ -122,6 +129,10 @@ int main(int argc, char** argv) {
     engine.provide<AudioOutput>(game->audio.get());
     engine.provide<DeviceServices>(game->device.get());
     engine.provide<RenderScale>(&game->scale);
+    game->fixedScale = static_cast<float>(EM_ASM_DOUBLE({
+        var f = parseFloat(new URLSearchParams(window.location.search).get('renderScale'));
+        return f > 0 && f <= 1 ? f : 0;
+    }));
     engine.addSystem(*game->device);
     std::string first = game->commandLine.scene.empty() ? "Menu" : game->commandLine.scene;
     if (!engine.loadScene(first) && !engine.loadScene("Menu")) return 1;

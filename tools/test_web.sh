@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the browser test (tests/web/browser_test.mjs) on the browser build in build-web/ (or
+# Runs the browser tests (tests/web/browser_test.mjs, tests/web/app_test.mjs) on the browser build in build-web/ (or
 # $UPDRAFT_WEB_DIR; tools/build_web.sh makes it): Debian's headless Chromium, driven by
 # playwright-core from npm, against a static server on 127.0.0.1.
 set -euo pipefail
@@ -23,3 +23,5 @@ if [ ! -f "$PLAYWRIGHT/index.mjs" ]; then
     npm install --prefix "$OUT/node" --no-audit --no-fund --no-save playwright-core@1.52.0 >/dev/null
 fi
 node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.
+node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"

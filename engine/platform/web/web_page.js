@@ -66,23 +66,21 @@ if (window.history && history.pushState) {
   sw.addEventListener('controllerchange', function () {
     if (hadController && !reloading) { reloading = true; window.location.reload(); }
   });
-  var registered = sw.register('sw.js').catch(function (err) {
-    console.log('app: no offline copy (' + err + ')');
-    return null;
-  });
+  sw.register('sw.js').catch(function (err) { console.log('app: no offline copy (' + err + ')'); });
   if (!hadController) return;
   Module.preRun.push(function () {
     addRunDependency('app-update');
     var done = false;
     function carryOn() { if (!done) { done = true; removeRunDependency('app-update'); } }
     setTimeout(carryOn, 3000);  // a worker that does not answer does not hold the game
-    registered.then(function (reg) {
-      if (reg && reg.waiting) {
-        console.log('app: a newer build is installed; starting it');
-        reg.waiting.postMessage('updraft-take-over');
-      } else {
-        carryOn();
-      }
+    function takeOver(worker) {
+      console.log('app: a newer build is installed; starting it');
+      worker.addEventListener('statechange', function () { if (worker.state === 'redundant') carryOn(); });
+      worker.postMessage('updraft-take-over');
+    }
+    // The registration as it stands (no waiting for the network's check for a newer build).
+    sw.getRegistration().then(function (reg) {
+      if (reg && reg.waiting) takeOver(reg.waiting); else carryOn();
     }, carryOn);
   });
 })();
