@@ -8,6 +8,7 @@
 //     plays and again when the page is shown again, vibration in flight; refusals change
 //     nothing and the wake lock's is logged once (the page's own APIs, wrapped by the test);
 //   - the 3D view's render scale settles, and the GUI's pixels stay those of scale 1;
+//   - the GUI keeps to the page's safe area;
 //   - the download is at most 8 MB gzipped.
 //
 //   node tests/web/app_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
@@ -380,6 +381,32 @@ try {
     const diff = meanDifference(full, scaled);
     check('the GUI\'s text is drawn as at scale 1 when the 3D view is scaled', state.renderScale.scale < 0.7 && diff < 1,
           `3D scale ${state.renderScale.scale.toFixed(3)}, mean difference ${diff.toFixed(2)} of 255`);
+    await ctx.close();
+  }
+
+  // --- Safe areas: the GUI's rectangle keeps out of the insets (a notch each side and a bar
+  // below here, as the page reports them), its pictures and touches alike.
+  {
+    const ctx = await browser.newContext(kPhone);
+    const p = await ctx.newPage();
+    await openGame(p, site.url);
+    const inset = [48, 0, 48, 24];  // CSS px: left, top, right, bottom
+    await p.evaluate((i) => { Module.safeAreaInsets = () => i; }, inset);
+    await p.waitForTimeout(1500);
+    // The options button, at the left edge: drawn and touched only where the insets put it.
+    const button = (await dump(p)).gui.find((g) => g.name === 'optionsBtn').rect;
+    const w = 915 - inset[0] - inset[2], h = 412 - inset[1] - inset[3];
+    const at = [inset[0] + ((button[0] + button[2] / 2) * w) / 1280, inset[1] + ((button[1] + button[3] / 2) * h) / 800];
+    const unmoved = [((button[0] + button[2] / 2) * 915) / 1280, ((button[1] + button[3] / 2) * 412) / 800];
+    const pixel = async ([x, y]) => (await crop(p, [(x * 1280) / 915 - 1, (y * 800) / 412 - 1, 2, 2])).slice(0, 3);
+    const [there, notThere] = [await pixel(at), await pixel(unmoved)];
+    await p.touchscreen.tap(at[0], at[1]);
+    await p.waitForTimeout(500);
+    const d = await dump(p);
+    check('the GUI keeps to the safe area: a button is drawn and touched where the insets put it',
+          Math.abs(there[0] - notThere[0]) + Math.abs(there[1] - notThere[1]) + Math.abs(there[2] - notThere[2]) > 30 &&
+          d.gui.some((g) => g.name === 'title_options.png'),
+          `at ${at.map(Math.round)} ${there}, at ${unmoved.map(Math.round)} ${notThere}; ${d.gui.slice(0, 3).map((g) => g.name).join(' ')}`);
     await ctx.close();
   }
 } finally {
