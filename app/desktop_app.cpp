@@ -81,11 +81,18 @@ int runDesktop(const CommandLine& cl) {
                 " ms after start");
         (void)audio.open();
     };
-    // The option "opt.renderScale" 1 adapts the 3D view's scale to the frame times here too.
+    // The option "opt.renderScale" 1 adapts the 3D view's scale to the real time between
+    // drawn frames here too (scripted runs included).
     RenderScale scale;
     engine.provide<RenderScale>(&scale);
+    auto lastRender = std::chrono::steady_clock::now();
     auto render = [&] {
+        auto now = std::chrono::steady_clock::now();
         scale.setAdaptive(session.settings().getInt(keys::kOptRenderScale) == 1);
+        scale.setTargetFrameSeconds(
+            session.settings().getInt(keys::kOptFrameCap) == 1 ? 1.0f / 30 : 1.0f / 60);
+        scale.addFrame(std::chrono::duration<float>(now - lastRender).count());
+        lastRender = now;
         renderer.setSceneScale(scale.scale());
         int w = window.drawableWidth(), h = window.drawableHeight();
         DrawList overlay = adOverlay(session.ads(), w, h);
@@ -159,11 +166,7 @@ int runDesktop(const CommandLine& cl) {
         openAudioOnce();
         cap.afterPresent(session.settings().getInt(keys::kOptFrameCap));
         auto now = std::chrono::steady_clock::now();
-        float measured = std::chrono::duration<float>(now - previous).count();
-        scale.setTargetFrameSeconds(
-            session.settings().getInt(keys::kOptFrameCap) == 1 ? 1.0f / 30 : 1.0f / 60);
-        scale.addFrame(measured);
-        seconds = std::min(measured, kLongestFrame);
+        seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
         previous = now;
     }
     (void)session.settings().save();
