@@ -15,6 +15,7 @@
 #include "engine/platform/sdl/sdl_audio_output.h"
 #include "engine/platform/sdl/ttf_text_rasterizer.h"
 #include "engine/platform/simulated/ad_overlay.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
 #include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
@@ -84,11 +85,23 @@ int runDesktop(const CommandLine& cl) {
                 " ms after start");
         (void)audio.open();
     };
+    // The option "opt.renderScale" 1 adapts the 3D view's scale to the real time between
+    // drawn frames here too (scripted runs included).
+    RenderScale scale;
+    engine.provide<RenderScale>(&scale);
+    auto lastRender = std::chrono::steady_clock::now();
     // Whether this frame drew anything: a frame the same as the last one drawn is neither drawn
     // nor presented, and the window keeps showing the last.
     bool drawn = false;
     auto render = [&] {
         if (window.takeLostPicture()) renderer.redrawNext();
+        auto now = std::chrono::steady_clock::now();
+        scale.setAdaptive(session.settings().getInt(keys::kOptRenderScale) == 1);
+        scale.setTargetFrameSeconds(
+            session.settings().getInt(keys::kOptFrameCap) == 1 ? 1.0f / 30 : 1.0f / 60);
+        scale.addFrame(std::chrono::duration<float>(now - lastRender).count());
+        lastRender = now;
+        renderer.setSceneScale(scale.scale());
         int w = window.drawableWidth(), h = window.drawableHeight();
         DrawList overlay = adOverlay(session.ads(), w, h);
         drawn = renderer.render(engine, &session.gui().lastDrawList(), &overlay, w, h);

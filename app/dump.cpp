@@ -13,6 +13,7 @@
 #include "engine/platform/http_client.h"
 #include "engine/platform/simulated/simulated_ad_screen.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_scale.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
@@ -263,9 +264,15 @@ Json dumpState(Engine& engine) {
     if (!guide.empty()) out["guide"] = std::move(guide);
     out["longestFrameMs"] = engine.takeLongestFrameSeconds() * 1000.0;
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
+    if (auto* scale = engine.service<RenderScale>())
+        out["renderScale"] = {{"scale", scale->scale()},   {"level", scale->level()},
+                              {"top", scale->top()},       {"adaptive", scale->adaptive()},
+                              {"changes", scale->changes()},
+                              {"steadySeconds", scale->secondsSinceChange()}};
     if (auto* device = engine.service<RecordingDeviceServices>()) {
         out["urls"] = device->takeOpenedUrls();
         out["keptAwake"] = device->keptAwake();
+        out["vibrations"] = device->takeVibrations();
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // updraft in a browser page: the same game on the canvas "#canvas", one frame per animation
 // frame of the page. The page's address may carry `?scene=NAME`, `autopilot` and `seed=N`
-// (see web_page.js); they mean what the desktop's options of the same names mean.
+// (see web_page.js); they mean what the desktop's options of the same names mean, and
+// `renderScale=F` holds the 3D view's scale at F instead of adapting it.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_device.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
+#include "game/course/option_keys.h"
 #include "game/flight/autopilot.h"
 
 using namespace updraft;
@@ -36,6 +39,8 @@ struct WebGame {
     std::unique_ptr<WebAudioOutput> audio;
     std::unique_ptr<WebDevice> device;
     std::unique_ptr<WebAdBridge> adBridge;  // when the page connected a web ad network
+    RenderScale scale;  // the 3D view's, adapted to the frame times (render_scale.h)
+    float fixedScale = 0;  // ?renderScale=F: 0 < F <= 1
     Autopilot autopilot;
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
@@ -47,9 +52,23 @@ void frame(void*) {
     WebGame& g = *game;
     Engine& engine = g.session->engine();
     double now = emscripten_get_now();
-    float seconds = std::min(static_cast<float>((now - g.previous) / 1000.0), kLongestFrame);
-    if (g.previous == 0) seconds = 1.0f / 60.0f;
+    float measured = static_cast<float>((now - g.previous) / 1000.0);
+    float seconds = std::min(measured, kLongestFrame);
+    if (g.previous == 0) {
+        seconds = 1.0f / 60.0f;
+    } else {
+        g.scale.addFrame(measured);
+    }
     g.previous = now;
+    // The device pixel ratio capped at 2, and adapting below it unless the option says FULL;
+    // the page's ?renderScale=F holds the scale at F (comparisons, benchmarks).
+    if (g.fixedScale > 0) {
+        g.scale.setTop(g.fixedScale);
+    } else {
+        g.scale.setTop(RenderScale::topForPixelRatio(emscripten_get_device_pixel_ratio()));
+        g.scale.setAdaptive(g.session->settings().getInt(keys::kOptRenderScale) != 2);
+    }
+    g.renderer->setSceneScale(g.scale.scale());
     FrameInput input = g.canvas.poll(seconds);
     if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
     g.session->ads().beginFrame(input, seconds);
@@ -58,8 +77,11 @@ void frame(void*) {
     // keeps showing what it shows, and the browser composites nothing new.
     engine.frame(input, seconds, [&] {
         int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
-        DrawList overlay = adOverlay(g.session->ads(), w, h);
-        if (g.canvas.portrait()) addTurnScreen(overlay, w, h);
+        // The GUI and ads keep to the safe area; the 3D view fills the screen.
+        g.renderer->setGuiRect(g.canvas.guiX(), g.canvas.guiY(), g.canvas.guiWidth(),
+                               g.canvas.guiHeight());
+        DrawList overlay = adOverlay(g.session->ads(), g.canvas.guiWidth(), g.canvas.guiHeight());
+        if (g.canvas.portrait()) addTurnScreen(overlay, g.canvas.guiWidth(), g.canvas.guiHeight());
         (void)g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();
@@ -114,6 +136,11 @@ int main(int argc, char** argv) {
         std::make_unique<WebDevice>(engine, game->renderer.get(), &game->session->pictures());
     engine.provide<AudioOutput>(game->audio.get());
     engine.provide<DeviceServices>(game->device.get());
+    engine.provide<RenderScale>(&game->scale);
+    game->fixedScale = static_cast<float>(EM_ASM_DOUBLE({
+        var f = parseFloat(new URLSearchParams(window.location.search).get('renderScale'));
+        return f > 0 && f <= 1 ? f : 0;
+    }));
     engine.addSystem(*game->device);
     if (WebAdBridge::connected()) {
         game->adBridge = std::make_unique<WebAdBridge>();

@@ -2,16 +2,19 @@
 // flown by the autopilot for SECONDS, with the browser's frame-rate limit and vsync off, so the
 // figure is what the game draws, not the display's 60 Hz. SHAPE is WIDTHxHEIGHT or
 // WIDTHxHEIGHTxSCALE in CSS pixels (default 1280x800); one with a scale is a phone (touch only).
+// QUERY is added to the page's address, e.g. "renderScale=1" to hold the 3D view at the
+// drawable's full size.
 //
-//   node bench/web_frame_rate.mjs SITE_DIR PLAYWRIGHT_CORE_DIR [SECONDS] [SHAPE]
+//   node bench/web_frame_rate.mjs SITE_DIR PLAYWRIGHT_CORE_DIR [SECONDS] [SHAPE] [QUERY]
 //
-// Prints {"bench":{"frames":N,"seconds":S,"fps":F,"canvas":[W,H]}} like the scenario runner's
-// --bench, with the canvas's size in drawn pixels.
+// Prints {"bench":{"frames":N,"seconds":S,"fps":F,"canvas":[W,H],"renderScale":{...}}} like the
+// scenario runner's --bench, with the canvas's size in drawn pixels and the 3D view's render
+// scale at the start and end of the measured seconds.
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { serve } from '../tests/web/static_server.mjs';
 
-const [siteDir, playwrightDir, secondsArg, shapeArg] = process.argv.slice(2);
+const [siteDir, playwrightDir, secondsArg, shapeArg, query = ''] = process.argv.slice(2);
 const seconds = Number(secondsArg || 10);
 const [width, height, scale] = (shapeArg || '1280x800').split('x').map(Number);
 const phone = scale !== undefined;
@@ -29,8 +32,9 @@ try {
     ...(phone ? { deviceScaleFactor: scale, isMobile: true, hasTouch: true } : {}),
   });
   const state = async () => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._updraft_dump())));
-  await page.goto(site.url + '?autopilot');
+  await page.goto(site.url + '?autopilot' + (query ? '&' + query : ''));
   await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 30000 });
+  const firstFrameMs = await page.evaluate(() => Module.firstFrameMs);
   // Play, then the ring course (the first mode button), pressed where the canvas shows them.
   for (const name of ['playBtn', 'mode1']) {
     await page.waitForTimeout(300);
@@ -53,7 +57,11 @@ try {
     const c = document.querySelector('#canvas');
     return [c.width, c.height];
   });
-  console.log(JSON.stringify({ bench: { frames, seconds: elapsed, fps: frames / elapsed, canvas } }));
+  const renderScale = (d) => d.renderScale && { scale: +d.renderScale.scale.toFixed(3),
+                                                level: d.renderScale.level, changes: d.renderScale.changes };
+  console.log(JSON.stringify({ bench: { shape: shapeArg || '1280x800', query, frames, seconds: elapsed,
+                                        fps: frames / elapsed, canvas, firstFrameMs,
+                                        renderScale: { start: renderScale(first), end: renderScale(last) } } }));
 } finally {
   await browser.close();
   await site.close();

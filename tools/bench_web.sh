@@ -5,7 +5,9 @@
 # held to 60 Hz), at 1280 x 800 and at a phone's shape (915 x 412 CSS pixels at a device pixel
 # ratio of 2.625, touch only). Both builds run on the same THREADS processors (taskset; default
 # 2), the desktop with as many raster threads (LP_NUM_THREADS); RUNS rounds (default 3) take
-# turns, and medians are printed. Needs build/ (tools/test.sh) and build-web/
+# turns, and medians are printed. Then the phone's shape again with the 3D view held at the
+# drawable's full size, held at the render scale's start (the pixel ratio capped at 2) and
+# adapting, in turn, with the scale each ends at. Needs build/ (tools/test.sh) and build-web/
 # (tools/build_web.sh, tools/test_web.sh).
 # Usage: tools/bench_web.sh [SECONDS] [RUNS] [THREADS]   (env: UPDRAFT_CPUS, a taskset list)
 set -euo pipefail
@@ -44,4 +46,24 @@ print(f"desktop 1280x800                   {md:6.1f} fps")
 print(f"page    1280x800                   {mw:6.1f} fps   page/desktop {mw / md:.2f}")
 print(f"page    915x412 x2.625 ({phone_px / 1e6:.2f} Mpx)  {mp:6.1f} fps   "
       f"page/desktop per pixel {mp * phone_px / (md * 1280 * 800):.2f}")
+PY
+
+scaled=()
+for ((i = 0; i < RUNS; ++i)); do
+    for query in renderScale=1 renderScale=0.762 ""; do
+        line=$(taskset -c "$CPUS" node bench/web_frame_rate.mjs "$OUT/site" "$PLAYWRIGHT" \
+            "$SECONDS_RUN" 915x412x2.625 "$query")
+        echo "phone ${query:-adapting}: $line"
+        scaled+=("$line")
+    done
+done
+python3 - "${scaled[@]}" <<'PY'
+import json, statistics, sys
+runs = [json.loads(a)["bench"] for a in sys.argv[1:]]
+for query, name in (("renderScale=1", "3D at the full drawable"),
+                    ("renderScale=0.762", "3D at the start scale"), ("", "3D adapting")):
+    mine = [r for r in runs if r["query"] == query]
+    fps = statistics.median(r["fps"] for r in mine)
+    ends = ", ".join(f'{r["renderScale"]["end"]["scale"]:.3f}' for r in mine if r["renderScale"]["end"])
+    print(f"phone, {name}: median {fps:.1f} fps; scale at the end {ends}")
 PY

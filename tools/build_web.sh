@@ -83,8 +83,10 @@ done
 # The page: its loading screen's pixel font inlined, the files' sizes (the bar's total) written in.
 /usr/bin/python3 tools/make_web_font.py "$OUT/stage/pixel.woff"
 /usr/bin/python3 tools/web_site.py page engine/platform/web/index.html "$OUT/site" "$OUT/stage/pixel.woff"
+# The manifest, icons and service worker, which lists whatever the site now holds.
+/usr/bin/python3 tools/write_web_app.py "$OUT/site"
 # Precompressed copies beside each file, for servers that send them as they are.
-for f in "$OUT"/site/*; do
+find "$OUT/site" -type f ! -name '*.gz' ! -name '*.br' | while read -r f; do
     gzip -9 -n -k -f "$f"
     brotli -q 11 -k -f "$f"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the browser tests (tests/web/browser_test.mjs, then loading_test.mjs: the loading screen,
-# its retry and the levels' data after the menu) on the browser build in build-web/ (or
+# Runs the browser tests (tests/web/browser_test.mjs; loading_test.mjs: the loading screen, its
+# retry and the levels' data after the menu; app_test.mjs: the installed app at a phone's shape)
+# on the browser build in build-web/ (or
 # $UPDRAFT_WEB_DIR; tools/build_web.sh makes it): Debian's headless Chromium, driven by
 # playwright-core from npm, against a static server on 127.0.0.1.
 set -euo pipefail
@@ -25,3 +26,5 @@ if [ ! -f "$PLAYWRIGHT/index.mjs" ]; then
 fi
 node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.
+node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"

@@ -76,6 +76,7 @@ namespace updraft::gl {
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)             \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                   \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)         \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)     \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                   \
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                 \

@@ -15,6 +15,7 @@
 #include "engine/render/mesh_batches.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_components.h"
+#include "engine/render/scaled_view.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/sky_renderer.h"
 #include "engine/render/still_frame.h"
@@ -45,6 +46,9 @@ struct Renderer::Impl {
     SkyRenderer sky;
     BlobShadowRenderer shadows;
     StillFrame still;
+    ScaledView scaledView;
+    float sceneScale = 1;
+    int guiX = 0, guiY = 0, guiW = 0, guiH = 0;  // width 0: the whole drawable
     FrameKey frameKey;
     RenderStats stats;
 
@@ -314,6 +318,8 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     // The key is 15 KB a level frame: not made where every frame is drawn.
     if (still.usable()) {
         makeFrameKey(view, *env, terrains, width, height, engine.realtime());
+        frameKey.add(sceneScale);
+        for (int v : {guiX, guiY, guiW, guiH}) frameKey.add(v);
         addToKey(gui);
         addToKey(overlay);
         if (!still.mustDraw(frameKey)) {
@@ -322,6 +328,17 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
         }
     }
 
+    // Below scale 1 the scene goes into a smaller picture, stretched over the drawable last.
+    bool scaled = false;
+    if (sceneScale < 1) {
+        int sw = width, sh = height;
+        ScaledView::scaledSize(width, height, sceneScale, sw, sh);
+        scaled = scaledView.begin(width, height, sw, sh);
+        if (scaled) {
+            width = sw;
+            height = sh;
+        }
+    }
     gl::Viewport(0, 0, width, height);
     // The sky covers every pixel that nothing else does: only depth needs clearing.
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -356,6 +373,7 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
+    if (scaled) scaledView.finish();
     return true;
 }
 
@@ -375,12 +393,16 @@ bool Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overl
     r.stampNow = engine.frameCount();
     if (!r.drawScene(engine, gui, overlay, width, height)) return false;
     r.shownStamp = r.stampNow;
+    bool inset = r.guiW > 0 && r.guiH > 0 && (r.guiW != width || r.guiH != height);
+    int gw = inset ? r.guiW : width, gh = inset ? r.guiH : height;
+    if (inset) gl::Viewport(r.guiX, height - r.guiY - gh, gw, gh);  // GL counts from the bottom
     for (const DrawList* list : {gui, overlay}) {
         if (!list || list->items.empty()) continue;
-        r.gui.draw(*list, width, height, r.stampNow);
+        r.gui.draw(*list, gw, gh, r.stampNow);
         r.stats.drawCalls += r.gui.drawCalls();
         r.stats.triangles += r.gui.quads() * 2;
     }
+    if (inset) gl::Viewport(0, 0, width, height);
     return true;
 }
 
@@ -420,6 +442,17 @@ void Renderer::setSkipStillFrames(bool on) {
 
 void Renderer::redrawNext() {
     impl_->still.redrawNext();
+}
+
+void Renderer::setGuiRect(int x, int y, int width, int height) {
+    impl_->guiX = x;
+    impl_->guiY = y;
+    impl_->guiW = width;
+    impl_->guiH = height;
+}
+
+void Renderer::setSceneScale(float scale) {
+    impl_->sceneScale = std::clamp(scale, 0.05f, 1.0f);
 }
 
 const RenderStats& Renderer::stats() const {

@@ -57,6 +57,13 @@ public:
     // The next frame is drawn even when it is the same as the last one (the window lost its
     // picture, or the frame is to be read back).
     void redrawNext();
+    // The 3D view is drawn at `scale` (0 < scale <= 1) of the drawable each way and stretched
+    // over it; the GUI and ads stay at full size (see render_scale.h, scaled_view.h). 1 by
+    // default.
+    void setSceneScale(float scale);
+    // The GUI and ads are drawn into this rectangle of the drawable (pixels from its top left;
+    // a phone's safe area), the 3D view into all of it. Width 0 (the default): all of it.
+    void setGuiRect(int x, int y, int width, int height);
 
 private:
     struct Impl;

@@ -14,6 +14,9 @@ inline constexpr std::string_view kOptFrameCap = "opt.frameCap";    // 0 device,
 inline constexpr std::string_view kOptVarioTone = "opt.varioTone";  // 1: climb/sink beeps
 inline constexpr std::string_view kOptGhostOff = "opt.ghostOff";    // 1: no ghost glider
 inline constexpr std::string_view kOptGuideOff = "opt.guideOff";    // 1: no guide arrow
+inline constexpr std::string_view kOptVibrationOff = "opt.vibrationOff";  // 1: no haptics
+// 0: the platform's own (the browser adapts, the desktop draws every pixel), 1 adapt, 2 full
+inline constexpr std::string_view kOptRenderScale = "opt.renderScale";
 
 }  // namespace updraft::keys
 
@@ -24,6 +27,8 @@ static_assert(kOptSensitivity.starts_with(kOptionPrefix) &&
               kOptInvertPitch.starts_with(kOptionPrefix) &&
               kOptShowFps.starts_with(kOptionPrefix) && kOptFrameCap.starts_with(kOptionPrefix) &&
               kOptVarioTone.starts_with(kOptionPrefix) && kOptGhostOff.starts_with(kOptionPrefix) &&
-              kOptGuideOff.starts_with(kOptionPrefix));
+              kOptGuideOff.starts_with(kOptionPrefix) &&
+              kOptVibrationOff.starts_with(kOptionPrefix) &&
+              kOptRenderScale.starts_with(kOptionPrefix));
 
 }  // namespace updraft::keys

@@ -7,6 +7,7 @@
 #include "engine/render/render_components.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
+#include "game/flight/haptics.h"
 #include "game/flight/name_test.h"
 
 namespace updraft {
@@ -120,11 +121,13 @@ void Collider1::onTriggerEnter(SceneObject& other) {
         engine().destroy(other);
         Ring::score += 100;
         playOnce(ringSound);
+        haptics::buzz(engine(), haptics::kCoinMs);
     }
     if (nameContains(other.name(), "Col")) {
         logLine("Ring passed!");
         if (RObj) RObj->nextRing();
         Ring::score += 100;
+        haptics::buzz(engine(), haptics::kRingMs);
     }
 }
 

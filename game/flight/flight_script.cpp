@@ -6,6 +6,7 @@
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
+#include "game/flight/haptics.h"
 #include "game/flight/name_test.h"
 #include "game/flight/tilt_options.h"
 
@@ -157,6 +158,7 @@ void FlightScript::smoothStop() {
 
 void FlightScript::breakApart() {
     Engine& e = engine();
+    haptics::buzz(e, haptics::kCrashMs);
     if (SceneObject* pilot = e.findByTag("Survivor")) pilot->setActive(false);
     SceneObject* glider = e.findByTag("glider");
     SceneObject* wreck = glider ? glider->child(3) : nullptr;
@@ -243,6 +245,7 @@ void FlightScript::onContactBegin(SceneObject& other) {
                 runOver(rb, "Circles first!!", 3, false);
         } else if (moveSpeed > 100) {
             runOver(rb, "Destroyed!", 2, true);
+            haptics::buzz(engine(), haptics::kCrashMs);
         }
     } else if (nameContains(other.name(), "Outer")) {
         if (trigger2) breakGlider(1);

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
+#include "engine/render/render_scale.h"
 #include "game/course/option_keys.h"
 
 namespace updraft {
@@ -12,7 +13,9 @@ void FpsReadout::describe(TypeBuilder<FpsReadout>& t) {
     t.field("rect", &FpsReadout::rect)
         .field("style", &FpsReadout::style)
         .field("interval", &FpsReadout::interval)
-        .readout("text", &FpsReadout::text);
+        .field("scaleRect", &FpsReadout::scaleRect)
+        .readout("text", &FpsReadout::text)
+        .readout("scaleText", &FpsReadout::scaleText);
 }
 
 void FpsReadout::onFrame() {
@@ -20,6 +23,8 @@ void FpsReadout::onFrame() {
     elapsed += engine().unscaledDeltaTime();
     if (elapsed < interval || elapsed <= 0) return;
     text = std::to_string(std::lround(static_cast<float>(frames) / elapsed)) + " FPS";
+    if (const auto* scale = engine().service<RenderScale>())
+        scaleText = "3D " + std::to_string(std::lround(scale->scale() * 100)) + "%";
     frames = 0;
     elapsed = 0;
 }
@@ -28,6 +33,7 @@ void FpsReadout::onGui(Gui& gui) {
     if (text.empty() || engine().settings().getInt(keys::kOptShowFps) != 1) return;
     gui.setCanvasTransform();
     gui.label(rect, text, style);
+    if (!scaleText.empty()) gui.label(scaleRect, scaleText, style);
 }
 
 }  // namespace updraft

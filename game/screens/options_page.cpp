@@ -31,6 +31,11 @@ void OptionsPage::describe(TypeBuilder<OptionsPage>& t) {
         .field("recentreBtn", &OptionsPage::recentreBtn);
 }
 
+const char* OptionsPage::renderScaleName(int choice) {
+    static const char* const kNames[] = {"AUTO", "ADAPTIVE", "FULL"};
+    return choice >= 0 && choice <= 2 ? kNames[choice] : kNames[0];
+}
+
 const char* OptionsPage::frameCapName(int cap) {
     static const char* const kNames[] = {"DEVICE RATE", "30 FPS", "60 FPS", "UNCAPPED"};
     return cap >= 0 && cap <= 3 ? kNames[cap] : kNames[0];
@@ -92,7 +97,27 @@ void OptionsPage::drawPage(Gui& gui) {
     }
     toggle("VARIO TONE", keys::kOptVarioTone, "OFF", "ON");
     toggle("GHOST OF BEST FLIGHT", keys::kOptGhostOff, "ON", "OFF");
-    toggle("GUIDE ARROW", keys::kOptGuideOff, "ON", "OFF");
+    drawLowerRow(gui);
+}
+
+// The guide arrow, vibration and the 3D render scale share the last row, drawn after the rows
+// above.
+void OptionsPage::drawLowerRow(Gui& gui) {
+    Settings& s = engine().settings();
+    const Rect r{170, kFirstRow + kRowStep * 8, 940, 44};
+    gui.drawTexture(r, row);
+    auto offSwitch = [&](float x, float labelWidth, const char* text, std::string_view key) {
+        gui.label({x, r.y, labelWidth, r.h}, text, rowText);
+        int off = s.getInt(key);
+        if (gui.button({x + labelWidth, r.y + 3, 110, 38}, choiceBtn, off == 1 ? "OFF" : "ON"))
+            s.setInt(key, off == 1 ? 0 : 1);
+    };
+    offSwitch(r.x + 30, 100, "GUIDE", keys::kOptGuideOff);
+    offSwitch(r.x + 270, 170, "VIBRATION", keys::kOptVibrationOff);
+    gui.label({r.x + 580, r.y, 140, r.h}, "3D SCALE", rowText);
+    int choice = s.getInt(keys::kOptRenderScale);
+    if (gui.button({r.x + 720, r.y + 3, 190, 38}, choiceBtn, renderScaleName(choice)))
+        s.setInt(keys::kOptRenderScale, choice >= 2 || choice < 0 ? 0 : choice + 1);
 }
 
 }  // namespace updraft

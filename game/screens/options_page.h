@@ -1,6 +1,7 @@
 #pragma once
 // The options page: tilt sensitivity and dead zone in steps around the game's own values,
-// inverted pitch, the FPS readout, the frame-rate cap, the vario tone and the ghost glider.
+// inverted pitch, the FPS readout, the frame-rate cap, the 3D render scale, the vario tone,
+// vibration and the ghost glider.
 // Each choice is written at once under its "opt." key of the stored settings.
 #include "game/screens/overlay_page.h"
 
@@ -20,9 +21,13 @@ public:
 
     // The captions of the frame-rate cap's choices ("opt.frameCap" 0 to 3).
     static const char* frameCapName(int cap);
+    // The 3D render scale choice: AUTO (the browser adapts, the desktop draws every pixel),
+    // ADAPTIVE, FULL.
+    static const char* renderScaleName(int choice);
 
 private:
     void drawPage(Gui& gui) override;
+    void drawLowerRow(Gui& gui);
 };
 
 }  // namespace updraft

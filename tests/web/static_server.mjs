@@ -7,14 +7,18 @@ import { extname, join, normalize, sep } from 'node:path';
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Starts serving `root` on `port` (0: any free one), answering any page's fetch when `cors`;
-// resolves to { url, requests (the paths asked for), close }.
+// resolves to { url, requests (the paths asked for), setRoot (another folder from now on),
+// refuse (true: every request's connection is dropped unanswered), close }.
 export function serve(root, { port = 0, cors = false } = {}) {
   const requests = [];
+  let refusing = false;
   const server = createServer(async (req, res) => {
     requests.push(new URL(req.url, 'http://x').pathname);
+    if (refusing) { req.socket.destroy(); return; }
     if (cors) res.setHeader('Access-Control-Allow-Origin', '*');
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
@@ -30,6 +34,8 @@ export function serve(root, { port = 0, cors = false } = {}) {
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
-    close: () => new Promise((done) => server.close(done)),
+    setRoot: (dir) => { root = dir; },
+    refuse: (on) => { refusing = on; if (on) server.closeAllConnections(); },
+    close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
   })));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The headless device services: nothing opens; links and the keep-awake request are recorded
+// The headless device services: nothing opens; links, vibrations and the keep-awake request are recorded
 // so scenarios can check them, and a quit request ends the scenario run after its frame.
 // Releasing unused assets frees the downloaded pictures that no picture element shows.
 #include <string>
@@ -15,6 +15,7 @@ class RecordingDeviceServices : public DeviceServices {
 public:
     void openUrl(const std::string& url) override { urls_.push_back(url); }
     void keepScreenAwake() override { keptAwake_ = true; }
+    void vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
     // `engine` and `pictures` outlive these services.
     RecordingDeviceServices(const Engine& engine, PictureStore& pictures)
         : engine_(engine), pictures_(pictures) {}
@@ -29,12 +30,19 @@ public:
         return out;
     }
     bool keptAwake() const { return keptAwake_; }
+    // The vibrations asked for since the last call (their lengths in ms); emptied.
+    std::vector<int> takeVibrations() {
+        std::vector<int> out;
+        out.swap(vibrations_);
+        return out;
+    }
     bool quitRequested() const override { return quitRequested_; }
 
 private:
     const Engine& engine_;
     PictureStore& pictures_;
     std::vector<std::string> urls_;
+    std::vector<int> vibrations_;
     bool keptAwake_ = false;
     bool quitRequested_ = false;
 };

@@ -15,6 +15,9 @@ EM_JS(void, webAudioPlay, (int slot, const char* pathPtr, int loop, float volume
         if (!Context) return;
         audio.context = new Context();
     }
+    // Before the first touch unlocks the sound (web_page.js) a one-shot is dropped, not kept
+    // to sound late with every other; music waits and starts with the unlock.
+    if (!slot && audio.context.state !== 'running') return;
     var path = UTF8ToString(pathPtr);
     var old = slot ? audio.sources[slot] : null;
     if (old) { try { old.node.stop(); } catch (e) {} delete audio.sources[slot]; }

@@ -18,6 +18,8 @@ struct WebCanvas::Impl {
     std::string selector;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     int width = 0, height = 0;  // drawing buffer, pixels
+    int guiX = 0, guiY = 0, guiW = 0, guiH = 0;  // the GUI's rectangle in it
+    int polls = 0;
     std::string description;
     FrameInput pending;  // events since the last poll
     VirtualPhone phone;
@@ -32,8 +34,9 @@ struct WebCanvas::Impl {
         if (portrait) return;  // the turn-your-phone screen covers the game
         double cssW = 1, cssH = 1;
         emscripten_get_element_css_size(selector.c_str(), &cssW, &cssH);
-        pending.pointer.push_back({action, static_cast<float>(x * width / std::max(cssW, 1.0)),
-                                   static_cast<float>(y * height / std::max(cssH, 1.0)), touch});
+        pending.pointer.push_back(
+            {action, static_cast<float>(x * width / std::max(cssW, 1.0) - guiX),
+             static_cast<float>(y * height / std::max(cssH, 1.0) - guiY), touch});
     }
 
     // Holding or letting go of a tilt key; true when `code` is one.
@@ -60,10 +63,30 @@ struct WebCanvas::Impl {
         double ratio = emscripten_get_device_pixel_ratio();
         int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
         int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-        if (w == width && h == height) return;
-        width = w;
-        height = h;
-        emscripten_set_canvas_element_size(selector.c_str(), w, h);
+        bool resized = w != width || h != height;
+        if (resized) {
+            width = w;
+            height = h;
+            emscripten_set_canvas_element_size(selector.c_str(), w, h);
+        }
+        // The insets change with the orientation and the browser's bars: looked at now and then.
+        if (resized || polls++ % 30 == 0) safeArea(ratio);
+    }
+
+    // The GUI's rectangle: the buffer less the page's safe-area insets (CSS px, web_page.js).
+    void safeArea(double ratio) {
+        double inset[4] = {0, 0, 0, 0};  // left, top, right, bottom
+        for (int i = 0; i < 4; ++i)
+            inset[i] = EM_ASM_DOUBLE({ return Module.safeAreaInsets ? Module.safeAreaInsets()[$0] : 0; }, i);
+        auto px = [&](double css) { return std::max(0, static_cast<int>(std::lround(css * ratio))); };
+        int left = px(inset[0]), top = px(inset[1]), right = px(inset[2]), bottom = px(inset[3]);
+        // A rectangle of at least half the buffer each way, whatever the page says.
+        if (left + right > width / 2) left = right = 0;
+        if (top + bottom > height / 2) top = bottom = 0;
+        guiX = left;
+        guiY = top;
+        guiW = width - left - right;
+        guiH = height - top - bottom;
     }
 
     // Event handlers: each gets its Impl as `data`.
@@ -224,8 +247,8 @@ FrameInput WebCanvas::poll(float seconds) {
     } else {
         in.accelerometer = w.phone.reading();
     }
-    in.screenWidth = w.width;
-    in.screenHeight = w.height;
+    in.screenWidth = w.guiW;
+    in.screenHeight = w.guiH;
     in.density = static_cast<float>(emscripten_get_device_pixel_ratio());
     return in;
 }
@@ -240,6 +263,22 @@ int WebCanvas::drawableWidth() const {
 
 int WebCanvas::drawableHeight() const {
     return impl_->height;
+}
+
+int WebCanvas::guiX() const {
+    return impl_->guiX;
+}
+
+int WebCanvas::guiY() const {
+    return impl_->guiY;
+}
+
+int WebCanvas::guiWidth() const {
+    return impl_->guiW;
+}
+
+int WebCanvas::guiHeight() const {
+    return impl_->guiH;
 }
 
 const std::string& WebCanvas::contextDescription() const {

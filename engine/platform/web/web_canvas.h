@@ -10,6 +10,8 @@
 //     and stays paused, and no touches reach the game; the page draws the turn-your-phone
 //     screen over it (turn_screen.h)
 //   - the density: device pixels per CSS pixel, the dp of touch slop and ad sizes
+// The GUI's rectangle is the drawing buffer less the page's safe-area insets (a notch, rounded
+// corners): the frame input's screen size and pointer positions are the GUI rectangle's.
 #include <memory>
 #include <string>
 
@@ -36,6 +38,12 @@ public:
     // The drawing buffer's size in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
+    // The GUI's rectangle in the drawing buffer (pixels from its top left): all of it, less the
+    // safe-area insets.
+    int guiX() const;
+    int guiY() const;
+    int guiWidth() const;
+    int guiHeight() const;
     // E.g. "OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))".
     const std::string& contextDescription() const;
 

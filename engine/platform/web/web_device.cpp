@@ -28,8 +28,18 @@ void WebDevice::keepScreenAwake() {
     });
 }
 
+void WebDevice::vibrate(int milliseconds) {
+    EM_ASM({
+        if (Module.vibrate) Module.vibrate($0);
+    }, milliseconds);
+}
+
 void WebDevice::sceneUnloading(Engine& engine) {
     sceneLoadFrame_ = engine.frameCount();
+    // The level's keep-awake ends with it (the next one asks again, the menu does not).
+    EM_ASM({
+        if (Module.releaseAwake) Module.releaseAwake();
+    });
 }
 
 void WebDevice::releaseUnusedAssets() {

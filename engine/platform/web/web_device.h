@@ -1,7 +1,8 @@
 #pragma once
 // The browser's DeviceServices: store and web links open in a new tab, the screen is kept
-// awake where the browser allows it, unused pictures and text are freed, and leaving stops the
-// frame loop. Like the desktop's, it watches scene loads to know what the new scene has used.
+// awake (the Screen Wake Lock) from the keep-awake call until the scene unloads, vibrations go
+// to navigator.vibrate where there is one, unused pictures and text are freed, and leaving
+// stops the frame loop. Like the desktop's, it watches scene loads to know what the new scene has used.
 #include <cstdint>
 
 #include "engine/core/engine_system.h"
@@ -22,6 +23,7 @@ public:
     // Only http, https and store ("market:") links are opened; anything else is refused.
     void openUrl(const std::string& url) override;
     void keepScreenAwake() override;
+    void vibrate(int milliseconds) override;
     void releaseUnusedAssets() override;
     void requestQuit() override { quitRequested_ = true; }
 

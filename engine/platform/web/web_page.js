@@ -1,7 +1,8 @@
 // The page around the game (run before it starts): stored settings kept in IndexedDB, the
-// browser's back navigation counted as back-key presses, sound and tilt switched on at the
-// first touch (browsers and iOS only allow them after one), the screen kept awake, and the
-// game's log on the console.
+// browser's back navigation counted as back-key presses, the installed app's offline copy,
+// sound, tilt, full screen and landscape at the first touch (browsers and iOS only allow them
+// after one), the screen kept awake in play, vibrations, the safe-area insets, and the game's
+// log on the console.
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.preRun = Module.preRun || [];
 
@@ -53,34 +54,142 @@ if (window.history && history.pushState) {
   });
 }
 
+// The installed app (manifest.webmanifest, sw.js from service_worker.js): the service worker
+// keeps this build's files for visits with no network. A newer build it installed in the
+// background during an earlier visit takes over at the start of the next one: the game waits
+// (a run dependency) while the page asks, and the page reloads on the newer build's files
+// before any of the older build runs, so no visit mixes the two.
 (function () {
-  var lock = null;
-  Module.keepAwake = function () {
-    Module.wantsAwake = true;
-    if (lock || !navigator.wakeLock) return;
-    navigator.wakeLock.request('screen').then(function (l) {
-      lock = l;
-      l.addEventListener('release', function () { lock = null; });
-    }).catch(function () {});
-  };
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'visible' && Module.wantsAwake) Module.keepAwake();
+  var sw = navigator.serviceWorker;
+  if (!sw || !window.isSecureContext) return;
+  var hadController = !!sw.controller, reloading = false;
+  sw.addEventListener('controllerchange', function () {
+    if (hadController && !reloading) { reloading = true; window.location.reload(); }
+  });
+  sw.register('sw.js').catch(function (err) { console.log('app: no offline copy (' + err + ')'); });
+  if (!hadController) return;
+  Module.preRun.push(function () {
+    addRunDependency('app-update');
+    var done = false;
+    function carryOn() { if (!done) { done = true; removeRunDependency('app-update'); } }
+    setTimeout(carryOn, 3000);  // a worker that does not answer does not hold the game
+    function takeOver(worker) {
+      console.log('app: a newer build is installed; starting it');
+      worker.addEventListener('statechange', function () { if (worker.state === 'redundant') carryOn(); });
+      worker.postMessage('updraft-take-over');
+    }
+    // The registration as it stands (no waiting for the network's check for a newer build).
+    sw.getRegistration().then(function (reg) {
+      if (reg && reg.waiting) takeOver(reg.waiting); else carryOn();
+    }, carryOn);
   });
 })();
 
+// Keep-awake (the engine's keepScreenAwake, asked for when a level's camera starts): the
+// Screen Wake Lock while the level plays, taken again when the page is shown again (the
+// browser drops it when the page is hidden), let go when the level's scene unloads. A refusal
+// is logged once and changes nothing else.
+(function () {
+  var lock = null, asking = false, refusalLogged = false;
+  Module.wantsAwake = false;
+  function ask() {
+    if (lock || asking || !Module.wantsAwake || document.visibilityState !== 'visible') return;
+    if (!navigator.wakeLock || !navigator.wakeLock.request) {
+      if (!refusalLogged) { refusalLogged = true; console.log('device: this browser cannot keep the screen awake'); }
+      return;
+    }
+    asking = true;
+    var request;
+    try { request = navigator.wakeLock.request('screen'); } catch (e) { request = Promise.reject(e); }
+    Promise.resolve(request).then(function (l) {
+      asking = false;
+      if (!Module.wantsAwake) { l.release(); return; }
+      lock = l;
+      l.addEventListener('release', function () { if (lock === l) lock = null; });
+    }, function (err) {
+      asking = false;
+      if (!refusalLogged) {
+        refusalLogged = true;
+        console.log('device: the screen may dim (wake lock refused: ' + ((err && err.name) || err) + ')');
+      }
+    });
+  }
+  Module.keepAwake = function () { Module.wantsAwake = true; ask(); };
+  Module.releaseAwake = function () {
+    Module.wantsAwake = false;
+    if (lock) { var l = lock; lock = null; l.release().catch(function () {}); }
+  };
+  document.addEventListener('visibilitychange', ask);
+})();
+
+// Haptics: a short vibration where the browser has one (the game asks at a ring, a coin, a
+// crash, unless its option is off); elsewhere nothing.
+Module.vibrate = function (ms) {
+  try { if (typeof navigator.vibrate === 'function') navigator.vibrate(ms); } catch (e) {}
+};
+
+// The GUI keeps out of the notch and the rounded corners: the safe-area insets in CSS pixels
+// (read from a hidden element padded by them), which the canvas scales to its pixels.
+(function () {
+  var probe = null;
+  Module.safeAreaInsets = function () {
+    if (!probe && document.body) {
+      probe = document.createElement('div');
+      probe.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(probe);
+    }
+    if (!probe) return [0, 0, 0, 0];
+    var s = getComputedStyle(probe);
+    return [parseFloat(s.paddingLeft) || 0, parseFloat(s.paddingTop) || 0,
+            parseFloat(s.paddingRight) || 0, parseFloat(s.paddingBottom) || 0];
+  };
+})();
+
+// The first touch (or click or key): what browsers only allow after one.
 (function () {
   var asked = false;
+  function unlockAudio() {
+    // The game's sound starts here (browsers keep an AudioContext silent until a touch); from
+    // then on the game's sound and music switches decide what plays.
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    var audio = Module.audio || (Module.audio = {clips: {}, sources: {}});
+    try {
+      if (!audio.context) audio.context = new Context();
+      // Not while a full-screen ad holds the game's sound.
+      if (audio.context.state !== 'running' && !audio.held) audio.context.resume().catch(function () {});
+      if (!audio.unlocked) {
+        // Older iOS starts a context only once something played inside the touch.
+        audio.unlocked = true;
+        var node = audio.context.createBufferSource();
+        node.buffer = audio.context.createBuffer(1, 1, 22050);
+        node.connect(audio.context.destination);
+        node.start(0);
+      }
+    } catch (e) {}
+  }
+  function landscape() {
+    if (!screen.orientation || typeof screen.orientation.lock !== 'function') return;
+    try {
+      Promise.resolve(screen.orientation.lock('landscape')).catch(function () {});
+    } catch (e) {}
+  }
   function onTouch() {
-    var audio = Module.audio;
-    if (audio && audio.context && audio.context.state !== 'running' && !audio.held) audio.context.resume();
+    unlockAudio();
     if (asked) return;
     asked = true;
-    // On a phone: the whole screen, held in landscape, where the browser allows it.
+    // On a phone: the whole screen, held in landscape, where the browser allows it; a refusal
+    // leaves the page as it is.
+    if (!window.matchMedia('(pointer: coarse)').matches) return;
     var root = document.documentElement;
-    if (window.matchMedia('(pointer: coarse)').matches && root.requestFullscreen) {
-      root.requestFullscreen().then(function () {
-        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-      }).catch(function () {});
+    var installed = window.matchMedia('(display-mode: fullscreen)').matches;
+    if (!installed && !document.fullscreenElement && typeof root.requestFullscreen === 'function') {
+      var request;
+      try { request = root.requestFullscreen({navigationUI: 'hide'}); } catch (e) { request = Promise.reject(e); }
+      Promise.resolve(request).then(landscape, landscape);
+    } else {
+      landscape();
     }
     if (typeof DeviceMotionEvent !== 'undefined' &&
         typeof DeviceMotionEvent.requestPermission === 'function') {

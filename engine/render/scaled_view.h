@@ -1,0 +1,38 @@
+#pragma once
+// The 3D view drawn at a scale of the drawable (see render_scale.h): the scene goes into an
+// offscreen picture of the scaled size, which is then stretched (bilinear) over the whole
+// drawable, into whatever framebuffer was bound before (the screen, or a still frame's
+// capture); the GUI is then drawn over it at full size. At scale 1 nothing of this is used.
+#include "engine/render/gl_api.h"
+
+namespace updraft::render {
+
+class ScaledView {
+public:
+    ScaledView() = default;
+    ~ScaledView();
+    ScaledView(const ScaledView&) = delete;
+    ScaledView& operator=(const ScaledView&) = delete;
+
+    // The scaled size of a width x height drawable (at least a pixel each way).
+    static void scaledSize(int width, int height, float scale, int& scaledWidth,
+                           int& scaledHeight);
+    // Binds the offscreen picture of scaledWidth x scaledHeight for the scene. False (once
+    // logged) when this context cannot make one: the scene is then drawn at full size.
+    bool begin(int width, int height, int scaledWidth, int scaledHeight);
+    // Stretches the picture over the width x height of `begin` in the framebuffer bound before.
+    void finish();
+
+private:
+    bool makeTarget(int width, int height);
+    void freeTarget();
+
+    GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+    GLuint program_ = 0, vao_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    int width_ = 0, height_ = 0;
+    GLint output_ = 0;  // the framebuffer to stretch into
+    bool unusable_ = false;
+};
+
+}  // namespace updraft::render
