@@ -463,7 +463,7 @@ def city():
     def line_z(x):
         return az + (bz - az) * (ax - x) / (ax - bx)
     canyon = []
-    for i, x in enumerate(range(560, 720, 27)):
+    for i, x in enumerate(range(565, 720, 34)):
         for side in (-1, 1):
             h = canyon_rnd.uniform(85, 115)
             w, d = canyon_rnd.uniform(18, 24), canyon_rnd.uniform(16, 20)
