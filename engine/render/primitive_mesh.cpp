@@ -176,9 +176,9 @@ MeshData torus(float radius, float thickness, int segments) {
     return std::move(b.data);
 }
 
-// A unit coin, like the cylinder (radius 0.5, height 1 along y): a rim band and on each face a
-// raised edge whose normals lean outward and an inner slope leaning in, so some of each face
-// catches the light whichever way the coin faces, and the rim reads as a line.
+// A unit coin, like the cylinder (radius 0.5, height 1 along y): a rim band, and faces whose
+// normals lean outward at the edge and in at the middle, so some of each face catches the
+// light whichever way the coin faces, brightest at its rim.
 MeshData coin(int segments) {
     Builder b;
     b.grid(segments, 1, [](float u, float v) {
@@ -187,13 +187,13 @@ MeshData coin(int segments) {
         return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
     });
     for (float side : {1.0f, -1.0f}) {
-        // From the outer edge (radius 0.5) in: the rim's top, its inner foot, the middle.
+        // The outer edge (radius 0.5), then the middle.
         struct Ring {
             float r, y, lean;  // radius, height, how far the normal leans outward
         };
-        const Ring rings[] = {{0.5f, 0.5f, 0.9f}, {0.4f, 0.38f, -0.5f}, {0.0f, 0.4f, 0.3f}};
-        b.grid(segments, 2, [&](float u, float v) {
-            const Ring& ring = rings[static_cast<int>(std::lround(v * 2))];
+        const Ring rings[] = {{0.5f, 0.5f, 0.9f}, {0.0f, 0.4f, -0.2f}};
+        b.grid(segments, 1, [&](float u, float v) {
+            const Ring& ring = rings[static_cast<int>(std::lround(v))];
             float a = 2 * kPi * u;
             Vec3 out{std::cos(a), 0, std::sin(a)};
             Vec3 n = normalize(Vec3{0, side, 0} + out * ring.lean);
