@@ -4,7 +4,6 @@
 #include "game/atmosphere/atmosphere_zone.h"
 #include "game/course/ring.h"
 #include "game/flight/camera_opening.h"
-#include "game/flight/coin_spin.h"
 #include "game/flight/collider1.h"
 #include "game/flight/crash_puff.h"
 #include "game/flight/flight_recorder.h"
@@ -30,7 +29,6 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<Collider1>("Collider1");
     registry.add<SmoothFollow>("SmoothFollow");
     registry.add<CameraOpening>("CameraOpening");
-    registry.add<CoinSpin>("CoinSpin");
     registry.add<CrashPuff>("CrashPuff");
     registry.add<Menu>("Menu");
     registry.add<loadingAnimation>("loadingAnimation");

@@ -204,11 +204,10 @@ COIN_GOLD = (1.0, 0.76, 0.16)
 
 
 def coin(name, position, yaw=0.0):
-    """A coin's trigger zone, face on to a glider flying along `yaw`, with its look as a child
-    that turns slowly."""
-    return obj(name, position, euler=(90, yaw, 0), scale=(1.6, 0.25, 1.6), components=[
-        {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}], children=[
-        obj("coin look", components=[mesh("coin", COIN_GOLD), {"type": "CoinSpin"}])])
+    # Face on to a glider flying along `yaw`; the coin shape shines from either face.
+    return obj(name, position, euler=(90, yaw, 0), scale=(1.6, 0.25, 1.6),
+               components=[mesh("coin", COIN_GOLD),
+                           {"type": "SphereCollider", "radius": 1.2, "isTrigger": True}])
 
 
 def tree(name, x, y, z, rnd):
@@ -463,9 +462,9 @@ def city():
     def line_z(x):
         return az + (bz - az) * (ax - x) / (ax - bx)
     canyon = []
-    for i, x in enumerate(range(560, 720, 27)):
+    for i, x in enumerate(range(570, 720, 40)):
         for side in (-1, 1):
-            h = canyon_rnd.uniform(85, 115)
+            h = canyon_rnd.uniform(70, 95)
             w, d = canyon_rnd.uniform(18, 24), canyon_rnd.uniform(16, 20)
             z = line_z(x) + side * (24 + d / 2)
             canyon.append(obj(f"canyon tower {i + 1}{'ab'[side > 0]}",

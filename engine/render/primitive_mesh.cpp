@@ -176,9 +176,9 @@ MeshData torus(float radius, float thickness, int segments) {
     return std::move(b.data);
 }
 
-// A unit coin, like the cylinder (radius 0.5, height 1 along y): a rim band, and on each face
-// a raised edge and a shallow dome whose normals lean outward, so some of it catches the light
-// whichever way the coin faces.
+// A unit coin, like the cylinder (radius 0.5, height 1 along y): a rim band, and faces whose
+// normals lean outward at the edge and in at the middle, so some of each face catches the
+// light whichever way the coin faces, brightest at its rim.
 MeshData coin(int segments) {
     Builder b;
     b.grid(segments, 1, [](float u, float v) {
@@ -187,14 +187,13 @@ MeshData coin(int segments) {
         return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
     });
     for (float side : {1.0f, -1.0f}) {
-        // From the outer edge (radius 0.5) in: the rim's top, its inner slope, then the dome.
+        // The outer edge (radius 0.5), then the middle.
         struct Ring {
             float r, y, lean;  // radius, height, how far the normal leans outward
         };
-        const Ring rings[] = {{0.5f, 0.5f, 0.55f},  {0.43f, 0.5f, 0.2f}, {0.4f, 0.3f, -0.6f},
-                              {0.37f, 0.25f, 0.35f}, {0.2f, 0.3f, 0.2f}, {0.0f, 0.32f, 0.0f}};
-        b.grid(segments, 5, [&](float u, float v) {
-            const Ring& ring = rings[static_cast<int>(std::lround(v * 5))];
+        const Ring rings[] = {{0.5f, 0.5f, 0.9f}, {0.0f, 0.4f, -0.2f}};
+        b.grid(segments, 1, [&](float u, float v) {
+            const Ring& ring = rings[static_cast<int>(std::lround(v))];
             float a = 2 * kPi * u;
             Vec3 out{std::cos(a), 0, std::sin(a)};
             Vec3 n = normalize(Vec3{0, side, 0} + out * ring.lean);

@@ -145,8 +145,8 @@ Vec3 Autopilot::keyTilt(Engine& engine, const FlightScript& flight, float h, flo
     // how close is close enough differs from press to press, as a hand's does.
     Vec3 level{0, 0, -1};
     Vec3 held = phone_.reading() - level;
-    auto key = [&](float& pressed, float& band, float want, float now) {
-        float k = want - now > band ? 1.0f : want - now < -band ? -1.0f : 0.0f;
+    auto key = [&](float& pressed, float& band, float want, float tilted) {
+        float k = want - tilted > band ? 1.0f : want - tilted < -band ? -1.0f : 0.0f;
         if (k != pressed) band = engine.random().range(0.03f, 0.09f);
         pressed = k;
     };

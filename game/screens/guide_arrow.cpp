@@ -72,7 +72,11 @@ void GuideArrow::onGui(Gui& gui) {
     float half = arrowSize / 2;
     gui.drawTexture({ax - half, ay - half, arrowSize, arrowSize}, picture);
     if (SceneObject* glider = e.findByTag("glider")) {
-        text = fixedText(distance(glider->position(), goal->point), 0);
+        // In steps of 5 m (10 m from 100 m on): a figure that changes every frame is a new
+        // text to draw every frame, and reads no better.
+        float d = distance(glider->position(), goal->point);
+        float step = d < 100 ? 5.0f : 10.0f;
+        text = fixedText(std::round(d / step) * step, 0);
         text += " m";
         // Under the arrow, or above it at the bottom edge.
         float ly = ay + half + 30 <= 800 ? ay + half - 4 : ay - half - 26;
