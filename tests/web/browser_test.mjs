@@ -124,6 +124,13 @@ try {
   await page.waitForTimeout(1000);
   let state = await dump(page);
   check('the menu scene runs', state.scene === 'Menu', state.scene);
+  // The house-ad picture, decoded by the browser off the page's thread, is ready in the menu.
+  for (let i = 0; i < 50 && state.houseAd?.status !== 'Ad Loaded....'; ++i) {
+    await page.waitForTimeout(100);
+    state = await dump(page);
+  }
+  check('the house-ad picture is decoded', state.houseAd?.status === 'Ad Loaded....' &&
+        JSON.stringify(state.houseAd?.picture?.size) === '[800,500]', JSON.stringify(state.houseAd));
 
   // The menu as the desktop smoke test sees it: sky above, green hills below, the orange Play.
   const at = await pixels(page);
