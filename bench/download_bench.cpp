@@ -193,11 +193,16 @@ int main(int argc, char** argv) {
     test::TestServer server;
     for (const char* kind : {"jpeg", "png16"}) {
         const std::string& body = std::string(kind) == "jpeg" ? jpeg : png;
-        server.server().Get("/" + std::string(kind) + "/ad_images/json_android/(.*)",
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+        // `const char* + std::string&&`.
+        std::string folder = "/";
+        folder += kind;
+        folder += "/ad_images/";
+        server.server().Get(folder + "json_android/(.*)",
                             [feed](const httplib::Request&, httplib::Response& r) {
                                 r.set_content(feed, "text/plain");
                             });
-        server.server().Get("/" + std::string(kind) + "/ad_images/android_Landscape/(.*)",
+        server.server().Get(folder + "android_Landscape/(.*)",
                             [&body](const httplib::Request&, httplib::Response& r) {
                                 r.set_content(body, "image/jpeg");
                             });

@@ -11,27 +11,6 @@ void decodeInto(const PictureDecoder& decoder, PictureJob& job) {
 
 }  // namespace
 
-#if defined(__EMSCRIPTEN__)
-// A page has one thread: the picture is decoded when it is queued.
-
-PictureDecodeWorker::PictureDecodeWorker(const PictureDecoder& decoder) : decoder_(decoder) {}
-
-PictureDecodeWorker::~PictureDecodeWorker() {
-    stop_ = true;
-}
-
-std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes) {
-    auto job = std::make_shared<PictureJob>();
-    job->bytes = std::move(bytes);
-    decodeInto(decoder_, *job);
-    job->done = true;
-    return job;
-}
-
-void PictureDecodeWorker::loop() {}
-
-#else
-
 PictureDecodeWorker::PictureDecodeWorker(const PictureDecoder& decoder)
     : decoder_(decoder), thread_([this] { loop(); }) {}
 
@@ -75,7 +54,5 @@ void PictureDecodeWorker::loop() {
         lock.lock();
     }
 }
-
-#endif
 
 }  // namespace updraft

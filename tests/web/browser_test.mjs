@@ -1,7 +1,8 @@
 // The browser build in a real headless Chromium, served from 127.0.0.1: the page loads without
 // console errors, the menu draws, Play and a mode load the level, back navigation pauses, the
 // arrow keys and then a device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
-// the game).
+// the game); a test ad network connected to the page's ad bridge loads a banner, fails a load,
+// and shows an interstitial on pause with the game paused under it.
 //
 // Then phones held in landscape (915 x 412 CSS px at 2.625, 844 x 390 at 3, a 1024 x 768 tablet
 // at 2), played by touch only: a round icon stays round, a finger just beside a small button
@@ -335,6 +336,13 @@ try {
   await page.waitForTimeout(1000);
   let state = await dump(page);
   check('the menu scene runs', state.scene === 'Menu', state.scene);
+  // The house-ad picture, decoded by the browser off the page's thread, is ready in the menu.
+  for (let i = 0; i < 50 && state.houseAd?.status !== 'Ad Loaded....'; ++i) {
+    await page.waitForTimeout(100);
+    state = await dump(page);
+  }
+  check('the house-ad picture is decoded', state.houseAd?.status === 'Ad Loaded....' &&
+        JSON.stringify(state.houseAd?.picture?.size) === '[800,500]', JSON.stringify(state.houseAd));
 
   // The menu as the desktop smoke test sees it: sky above, green hills below, the orange Play.
   const at = await pixels(page);
@@ -442,6 +450,83 @@ try {
   state = await dump(page);
   check('a damaged stored record starts from defaults', state.scene === 'Menu' && !state.settings.mode &&
         state.log.some((l) => l.includes('settings.json')), JSON.stringify(state.log));
+
+  // The ad bridge: a test network connected before the game starts, on a page of its own.
+  const bridged = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
+  bridged.on('pageerror', (e) => errors.push(String(e)));
+  await bridged.route('**/ad_images/**', (r) => r.abort());  // no house ads in the way
+  await bridged.addInitScript(() => {
+    window.adCalls = [];
+    const kinds = {};
+    let interstitialLoads = 0;
+    window.UpdraftAds = { network: {
+      createBanner(id, unit, size, position) { kinds[id] = 'banner'; adCalls.push(`banner ${id} ${size} ${position}`); },
+      createInterstitial(id) { kinds[id] = 'interstitial'; adCalls.push(`interstitial ${id}`); },
+      load(id) {
+        adCalls.push(`load ${id}`);
+        // The first interstitial gets no fill; the answers come on a later turn of the event loop.
+        const fail = kinds[id] === 'interstitial' && interstitialLoads++ === 0;
+        setTimeout(() => UpdraftAds.notify(id, fail ? 'failedToLoad' : 'loaded', { message: 'No fill' }), 20);
+      },
+      show(id) { adCalls.push(`show ${id}`); window.shownAd = id; setTimeout(() => UpdraftAds.notify(id, 'opening'), 0); },
+      destroy(id) { adCalls.push(`destroy ${id}`); },
+      videoReady() { return false; },
+    } };
+  });
+  const bridgeLog = [];
+  const bridgeDump = async () => { const d = await dump(bridged); bridgeLog.push(...d.log); return d; };
+  // Clicks a button once it is drawn; false when it never is.
+  const clickBridged = async (name) => {
+    for (let i = 0; i < 50; ++i) {
+      const item = (await bridgeDump()).gui.find((g) => g.kind === 'button' && g.name === name);
+      if (item) {
+        const [x, y] = await pagePoint(bridged, item.rect[0] + item.rect[2] / 2, item.rect[1] + item.rect[3] / 2);
+        await bridged.mouse.click(x, y);
+        return true;
+      }
+      await bridged.waitForTimeout(100);
+    }
+    return false;
+  };
+  const codesOne = () => bridgeLog.filter((l) => l === '1tttt').length;
+  await openGame(bridged, site.url);
+  await bridged.waitForTimeout(500);
+  state = await bridgeDump();
+  const bridgeCalls = async () => bridged.evaluate(() => window.adCalls);
+  check('the bridge loads the banner', (await bridgeCalls()).some((c) => /^banner \d+ standard top$/.test(c)) &&
+        bridgeLog.includes('HandleAdLoaded event received'), JSON.stringify(await bridgeCalls()));
+  check('a failure notification reaches the game',
+        bridgeLog.includes('HandleInterstitialFailedToLoad event received with message: No fill'), JSON.stringify(bridgeLog));
+  await clickBridged('playBtn');
+  await clickBridged('mode1');
+  // The first pause finds no interstitial (it asks for one); the second shows it after the wait.
+  await clickBridged('pauseBtn');
+  await bridged.waitForTimeout(500);
+  await clickBridged('resumeBtn');
+  await bridged.waitForTimeout(500);
+  await clickBridged('pauseBtn');
+  await bridged.waitForTimeout(2500);
+  const shownAd = await bridged.evaluate(() => window.shownAd);
+  const under = await bridgeDump();
+  await bridged.waitForTimeout(700);
+  // A notification at any moment, between the page's frames: handled, the ad stays up.
+  await bridged.evaluate((id) => { UpdraftAds.notify(id, 'leftApplication'); UpdraftAds.notify(9999, 'loaded'); }, shownAd);
+  await bridged.waitForTimeout(300);
+  const stillUnder = await bridgeDump();
+  check('an interstitial is shown on pause', codesOne() === 2 && !!shownAd && (await bridgeCalls()).includes(`show ${shownAd}`), JSON.stringify(await bridgeCalls()));
+  check('the game is paused under it', under.frame === stillUnder.frame && under.time === stillUnder.time &&
+        stillUnder.settings.isAdsWait === 1, `frame ${under.frame} -> ${stillUnder.frame}`);
+  check('a notification arriving at any moment is handled',
+        bridgeLog.includes('HandleInterstitialLeftApplication event received') &&
+        bridgeLog.some((l) => l.startsWith('ad bridge: notification loaded for ad 9999')), JSON.stringify(bridgeLog));
+  await bridged.evaluate((id) => UpdraftAds.notify(id, 'closed'), shownAd);
+  await bridged.waitForTimeout(1000);
+  state = await bridgeDump();
+  check('closing it lets the game go on and asks for the next one',
+        state.frame > stillUnder.frame && state.settings.isAdsWait === 0 &&
+        bridgeLog.includes('HandleInterstitialClosed event received') &&
+        (await bridgeCalls()).filter((c) => c.startsWith('interstitial ')).length >= 3,
+        `frame ${stillUnder.frame} -> ${state.frame}; ${JSON.stringify(await bridgeCalls())}`);
 
   check('the house-ad feed is fetched from the promotion server',
         promo.requests.includes('/ad_images/json_android/com.updraft.glider.json'), promo.requests.join(' '));
