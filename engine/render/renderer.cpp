@@ -314,6 +314,17 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
         ++stats.objectsDrawn;
     }
 
+    // Opaque instances nearest first, so the depth test spares the pixels they hide (a street
+    // of buildings seen along its length).
+    auto nearer = [&](const Instance& a, const Instance& b) {
+        auto dist2 = [&](const Instance& i) {
+            float dx = i.model[12] - eye.x, dy = i.model[13] - eye.y, dz = i.model[14] - eye.z;
+            return dx * dx + dy * dy + dz * dz;
+        };
+        return dist2(a) < dist2(b);
+    };
+    for (Batches* lists : {&nearBatches, &farBatches})
+        for (auto& [key, list] : *lists) std::stable_sort(list.begin(), list.end(), nearer);
     queueShadows(terrains);
     // The key is 15 KB a level frame: not made where every frame is drawn.
     if (still.usable()) {
