@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace updraft::render;
 
@@ -14,19 +15,23 @@ TEST(PixelFont, HasTheGlyphsOfTheArtGenerators) {
     std::ifstream file(std::string(UPDRAFT_SOURCE_DIR) + "/tools/pixel_font.py");
     std::stringstream text;
     text << file.rdbuf();
-    // Lines like:    "A": ["01110", "10001", ...],
-    const std::regex entry(R"re("(.|\\")": \[((?:"[01]{5}",? ?){7})\])re");
-    const std::string s = text.str();
+    // Lines like:    "A": ["01110", "10001", ...],   (read by hand: GCC 12 warns falsely
+    // inside std::regex under the sanitizers)
+    std::string line;
     int glyphs = 0;
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), entry); it != std::sregex_iterator();
-         ++it) {
-        char ch = (*it)[1].str().back();
-        std::string rows = (*it)[2].str();
+    while (std::getline(text, line)) {
+        size_t open = line.find_first_not_of(' ');
+        size_t colon = line.find("\": [");
+        if (open == std::string::npos || line[open] != '"' || colon == std::string::npos) continue;
+        char ch = line[colon - 1];  // the glyph's character ("\"" ends in the quote)
+        std::vector<std::string> rows;
+        for (size_t at = line.find('"', colon + 3); at != std::string::npos && rows.size() < 7;
+             at = line.find('"', at + 7))
+            rows.push_back(line.substr(at + 1, 5));
+        if (rows.size() != 7 || rows[0].find_first_not_of("01") != std::string::npos) continue;
         const uint8_t* g = PixelFontRasterizer::glyph(ch);
-        for (int row = 0; row < 7; ++row) {
-            std::string bits = rows.substr(row * 9 + 1, 5);  // "01110", then ", "
-            EXPECT_EQ(g[row], std::stoi(bits, nullptr, 2)) << "'" << ch << "' row " << row;
-        }
+        for (int row = 0; row < 7; ++row)
+            EXPECT_EQ(g[row], std::stoi(rows[row], nullptr, 2)) << "'" << ch << "' row " << row;
         ++glyphs;
     }
     EXPECT_GE(glyphs, 50);  // all but the space, written another way
