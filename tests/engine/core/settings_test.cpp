@@ -184,7 +184,7 @@ TEST(Settings, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
 // Once, the line quoted a damaged file's raw bytes, and the dump that carried it threw.
 TEST(Settings, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
     std::vector<Damage> cases = {
-        {"a byte no character starts with", "\x98" + test::randomBytes(1, 36)},
+        {"a byte no character starts with", std::string("\x98").append(test::randomBytes(1, 36))},
         {"invalid UTF-8 in a key", "{\"ints\": {\"mo\x98\xff-de\": 1}, \"floats\": {}}"},
         {"invalid UTF-8 in a value", "{\"ints\": {\"mode\": \"\xc0\xaf\"}, \"floats\": {}}"},
         {"a raw control byte in a key", "{\"ints\": {\"a\x1b[2J\": 1}, \"floats\": {}}"},
@@ -192,7 +192,9 @@ TEST(Settings, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
         {"a wrong-typed value under a key of control characters",
          R"({"ints": {"\u001b[2J\n\u0085": "two"}, "floats": {}})"},
         {"a wrong-typed value under a long key",
-         R"({"ints": {")" + std::string(1000, 'k') + R"(": "two"}, "floats": {}})"},
+         std::string(R"({"ints": {")")
+             .append(1000, 'k')
+             .append(R"(": "two"}, "floats": {}})")},
     };
     for (unsigned seed = 2; seed < 10; ++seed)
         cases.push_back({"37 random bytes", test::randomBytes(seed, 37)});
