@@ -66,13 +66,19 @@ async function waitFor(page, test, timeout = 30000) {
   }
 }
 
-// Menu, Play, the ring course: resolves to the level's first dump.
+// Menu, Play, the ring course: resolves to the level's first dump. From the second game on an
+// interstitial comes first, the game paused under it: it is closed by touch (its close button
+// is 56 x 56 CSS px, 20 from the top and right edges).
 async function startLevel(page) {
   await page.waitForTimeout(300);
   await tapButton(page, 'playBtn');
   await page.waitForTimeout(300);
   await tapButton(page, 'mode1');
-  return waitFor(page, (d) => d.scene === 'GamePlay' && d.glider);
+  const width = page.viewportSize().width;
+  return waitFor(page, (d) => {
+    if (d.ads && d.ads.fullScreen) page.touchscreen.tap(width - 76 + 8, 20 + 8).catch(() => {});
+    return d.scene === 'GamePlay' && d.glider;
+  }, 60000);
 }
 
 // The page shown after being hidden, as a phone does when the player comes back; the browser
@@ -135,7 +141,9 @@ async function siteHashes(dir) {
   for (const entry of await readdir(dir, { recursive: true, withFileTypes: true })) {
     if (!entry.isFile()) continue;
     const path = relative(dir, join(entry.parentPath ?? entry.path, entry.name));
-    if (path !== 'sw.js') out[path] = createHash('sha256').update(await readFile(join(dir, path))).digest('hex');
+    // The .gz and .br copies stand in for their originals on the wire; the worker keeps those.
+    if (path === 'sw.js' || /\.(gz|br)$/.test(path)) continue;
+    out[path] = createHash('sha256').update(await readFile(join(dir, path))).digest('hex');
   }
   return out;
 }
@@ -375,8 +383,10 @@ try {
     const play = (await dump(p)).gui.find((g) => g.name === 'playBtn').rect;
     const caption = [play[0] + play[2] * 0.2, play[1] + play[3] * 0.25, play[2] * 0.6, play[3] * 0.5];
     const full = await crop(p, caption);
-    await openGame(p, site.url);
-    state = await waitFor(p, (d) => d.renderScale && d.renderScale.steadySeconds > 3 && d.renderScale.changes > 0, 60000);
+    // Held low: a still menu draws too few frames for the scale to adapt on its own.
+    await openGame(p, site.url + '?renderScale=0.5');
+    state = await waitFor(p, (d) => d.renderScale && d.renderScale.scale < 0.7, 30000);
+    await p.waitForTimeout(1500);
     const scaled = await crop(p, caption);
     const diff = meanDifference(full, scaled);
     check('the GUI\'s text is drawn as at scale 1 when the 3D view is scaled', state.renderScale.scale < 0.7 && diff < 1,
