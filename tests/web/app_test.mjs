@@ -22,31 +22,13 @@ import { dirname, join, relative } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { serve } from './static_server.mjs';
+import { check, dump, finish, openGame } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 const kPhone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
-const results = [];
-
-function check(name, ok, detail = '') {
-  results.push(ok);
-  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-}
-
-async function dump(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._updraft_dump())));
-}
-
-// Opens `url` and waits for the game's first frame; milliseconds from navigation to it.
-async function openGame(page, url) {
-  const start = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 60000 });
-  return Date.now() - start;
-}
-
 // A touch on a GUI button (its rectangle in the 1280 x 800 reference canvas).
 async function tapButton(page, name) {
   const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
@@ -424,6 +406,4 @@ try {
   await site.close();
   await rm(work, { recursive: true, force: true });
 }
-const failed = results.filter((r) => !r).length;
-console.log(`app tests: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish('app');

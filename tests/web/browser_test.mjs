@@ -21,30 +21,12 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
+import { check, dump, finish, openGame } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 
 const kGravity = 9.80665;
-const results = [];
-
-function check(name, ok, detail = '') {
-  results.push(ok);
-  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-}
-
-async function dump(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._updraft_dump())));
-}
-
-// Waits for the game's first frame; returns milliseconds from navigation to it.
-async function openGame(page, url) {
-  const start = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 30000 });
-  return Date.now() - start;
-}
-
 // The page position of a point of the 1280 x 800 reference canvas.
 async function pagePoint(page, x, y) {
   const box = await page.locator('#canvas').boundingBox();
@@ -540,6 +522,4 @@ try {
   await site.close();
   await promo.close();
 }
-const failed = results.filter((r) => !r).length;
-console.log(`browser tests: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish('browser');

@@ -9,19 +9,10 @@
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
+import { check, dump, finish, openGame } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
-
-const results = [];
-function check(name, ok, detail = '') {
-  results.push(ok);
-  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-}
-
-async function dump(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._updraft_dump())));
-}
 
 async function clickButton(page, name) {
   const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
@@ -147,6 +138,4 @@ try {
   await browser.close();
   await site.close();
 }
-const failed = results.filter((r) => !r).length;
-console.log(`loading tests: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish('loading');
