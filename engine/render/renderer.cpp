@@ -359,9 +359,8 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CCW);
 
-    // No flush between passes: each one ends the rasteriser's batch, and a batch costs its
-    // threads a pass over every tile it touched, more than starting early saves.
     drawBatches(view, nearBatches);
+    gl::Flush();  // the raster threads start on the near meshes while the terrain is sent
     terrain.resetStats();
     for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
     stats.terrainChunks = terrain.chunksDrawn();

@@ -58,6 +58,10 @@ int joinSet(const int joins[4]) {
     return joins[0] + 3 * (joins[1] + 3 * (joins[2] + 3 * joins[3]));
 }
 
+// Triangles handed to the driver between flushes, so its raster threads start on the first ones
+// while later ones are still being sent.
+constexpr int kTrianglesPerFlush = 1024;
+
 }  // namespace
 
 TerrainRenderer::~TerrainRenderer() {
@@ -274,6 +278,7 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
     float range = std::max(field.highest - field.lowest, 1.0f);
     gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
+    int unflushed = 0;
     for (const auto& [dist, index] : drawList_) {
         const Chunk& chunk = field.chunks[index];
         int set = joins(field, chunk);
@@ -282,6 +287,11 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
                          reinterpret_cast<void*>(indexFirst_[set] * sizeof(uint16_t)));
         const int triangles = indexCount_[set] / 3;
         trianglesDrawn_ += triangles;
+        unflushed += triangles;
+        if (unflushed >= kTrianglesPerFlush) {
+            gl::Flush();
+            unflushed = 0;
+        }
     }
     gl::BindVertexArray(0);
     chunksDrawn_ += static_cast<int>(drawList_.size());
