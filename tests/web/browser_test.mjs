@@ -71,8 +71,8 @@ async function waitForScene(page, scene, timeout = 15000) {
   return dump(page);
 }
 
-// Pixels of the canvas as a player sees them: [r, g, b] at reference-canvas points.
-async function pixels(page) {
+// The canvas as a player sees it: its screenshot, and that screenshot's RGBA pixels.
+async function canvasImage(page) {
   const png = await page.locator('#canvas').screenshot();
   const data = await page.evaluate(async (b64) => {
     const img = new Image();
@@ -85,6 +85,12 @@ async function pixels(page) {
     ctx.drawImage(img, 0, 0);
     return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
   }, png.toString('base64'));
+  return { png, ...data };
+}
+
+// Pixels of the canvas as a player sees them: [r, g, b] at reference-canvas points.
+async function pixels(page) {
+  const data = await canvasImage(page);
   return (x, y) => {
     const px = Math.floor((x * data.w) / 1280), py = Math.floor((y * data.h) / 800);
     const i = (py * data.w + px) * 4;
@@ -97,18 +103,8 @@ async function pixels(page) {
 
 // The canvas as drawn, in device pixels: { w, h, scale (device px per CSS px), at(x, y) }.
 async function devicePixels(page) {
-  const png = await page.locator('#canvas').screenshot();
-  const data = await page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const ctx = c.getContext('2d');
-    ctx.drawImage(img, 0, 0);
-    return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
-  }, png.toString('base64'));
+  const data = await canvasImage(page);
+  const png = data.png;
   const box = await page.locator('#canvas').boundingBox();
   return {
     w: data.w, h: data.h, scale: data.w / box.width, png,
