@@ -97,8 +97,9 @@ int runDesktop(const CommandLine& cl) {
         if (window.takeLostPicture()) renderer.redrawNext();
         auto now = std::chrono::steady_clock::now();
         scale.setAdaptive(session.settings().getInt(keys::kOptRenderScale) == 1);
-        scale.setTargetFrameSeconds(
-            session.settings().getInt(keys::kOptFrameCap) == 1 ? 1.0f / 30 : 1.0f / 60);
+        int capChoice = session.settings().getInt(keys::kOptFrameCap);
+        scale.setTargetFrameSeconds(capChoice == 1 ? 1.0f / 30 : 1.0f / 60);
+        renderer.setFrameBudget(FrameCap::frameSeconds(capChoice));
         scale.addFrame(std::chrono::duration<float>(now - lastRender).count());
         lastRender = now;
         renderer.setSceneScale(scale.scale());

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "engine/core/terrain.h"
 #include "engine/gui/draw_list.h"
 #include "engine/render/blob_shadow_renderer.h"
+#include "engine/render/frame_budget.h"
 #include "engine/render/gui_renderer.h"
 #include "engine/render/pixel_font_rasterizer.h"
 #include "engine/render/mesh_batches.h"
@@ -73,6 +75,10 @@ struct Renderer::Impl {
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
     uint64_t shownStamp = 0;  // of the last frame drawn, which the screen still shows
+    FrameBudget budget;
+    std::chrono::steady_clock::time_point lastStart;  // of the last render call
+    bool lastDrawn = false;  // whether the last render call drew its frame
+    bool inParts = true;     // this frame is handed to the driver in parts
 
     Impl(std::string dir, std::unique_ptr<TextRasterizer> rasterizer)
         : assetsDir(dir),
@@ -360,9 +366,10 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     gl::FrontFace(GL_CCW);
 
     drawBatches(view, nearBatches);
-    gl::Flush();  // the raster threads start on the near meshes while the terrain is sent
+    // The raster threads start on the near meshes while the terrain is sent.
+    if (inParts) gl::Flush();
     terrain.resetStats();
-    for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view);
+    for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view, inParts);
     stats.terrainChunks = terrain.chunksDrawn();
     stats.drawCalls += terrain.chunksDrawn();
     stats.triangles += terrain.trianglesDrawn();
@@ -401,7 +408,12 @@ bool Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overl
     Impl& r = *impl_;
     r.stats = {};
     r.stampNow = engine.frameCount();
-    if (!r.drawScene(engine, gui, overlay, width, height)) return false;
+    auto now = std::chrono::steady_clock::now();
+    r.inParts = r.budget.shortOfTime(std::chrono::duration<double>(now - r.lastStart).count(),
+                                     r.lastDrawn);
+    r.lastStart = now;
+    r.lastDrawn = r.drawScene(engine, gui, overlay, width, height);
+    if (!r.lastDrawn) return false;
     r.shownStamp = r.stampNow;
     bool inset = r.guiW > 0 && r.guiH > 0 && (r.guiW != width || r.guiH != height);
     int gw = inset ? r.guiW : width, gh = inset ? r.guiH : height;
@@ -452,6 +464,10 @@ void Renderer::setSkipStillFrames(bool on) {
 
 void Renderer::redrawNext() {
     impl_->still.redrawNext();
+}
+
+void Renderer::setFrameBudget(double seconds) {
+    impl_->budget.setSeconds(seconds);
 }
 
 void Renderer::setGuiRect(int x, int y, int width, int height) {

@@ -239,7 +239,8 @@ void TerrainRenderer::select(Field& field, int index, const SceneView& view) {
         if (child >= 0) select(field, child, view);
 }
 
-void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView& view) {
+void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
+                           bool inParts) {
     auto it = std::find_if(fields_.begin(), fields_.end(),
                            [&](const Field& f) { return f.owner == owner; });
     if (it == fields_.end()) {
@@ -288,7 +289,7 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         const int triangles = indexCount_[set] / 3;
         trianglesDrawn_ += triangles;
         unflushed += triangles;
-        if (unflushed >= kTrianglesPerFlush) {
+        if (inParts && unflushed >= kTrianglesPerFlush) {
             gl::Flush();
             unflushed = 0;
         }

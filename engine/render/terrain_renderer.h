@@ -42,8 +42,9 @@ public:
     TerrainRenderer& operator=(const TerrainRenderer&) = delete;
 
     [[nodiscard]] bool init();
-    // Draws the terrain of `owner` (its chunks are built the first time).
-    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view);
+    // Draws the terrain of `owner` (its chunks are built the first time). `inParts`: the driver
+    // is handed the triangles in parts as they are sent (see Renderer::setFrameBudget).
+    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view, bool inParts);
     // Frees the chunks of terrains whose objects are gone.
     void releaseGone();
     // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
