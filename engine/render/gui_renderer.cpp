@@ -107,7 +107,7 @@ void GuiRenderer::quad(GLuint texture, bool blend, float x0, float y0, float x1,
     Run* target = nullptr;
     for (size_t back = 0; back < std::min(runsUsed_, kSearchRuns); ++back) {
         Run& run = runs_[runsUsed_ - 1 - back];
-        if (run.texture == texture && run.blend == blend) {
+        if (run.texture == texture) {
             target = &run;
             break;
         }
@@ -171,19 +171,10 @@ void GuiRenderer::addPicture(const std::string& picture, float x0, float y0, flo
     pieces_.clear();
     layoutPieces(*l, {x0, y0, x1 - x0, y1 - y0}, pieces_);
     const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
-    for (const PicturePiece& p : pieces_) {
-        // A piece whose pixels, and those its filtering reaches, let nothing through (a
-        // frame's centre) is drawn without blending: the same picture for less.
-        float shrink = std::max({1.0f, p.source.w / std::max(p.screen.w, 1e-3f),
-                                 p.source.h / std::max(p.screen.h, 1e-3f)});
-        float reach = 8 * shrink;
-        bool blend = !t.opaqueIn(p.source.x - reach, p.source.y - reach,
-                                 p.source.x + p.source.w + reach,
-                                 p.source.y + p.source.h + reach);
-        quad(t.id, blend, p.screen.x, p.screen.y, p.screen.x + p.screen.w,
+    for (const PicturePiece& p : pieces_)
+        quad(t.id, !t.opaque, p.screen.x, p.screen.y, p.screen.x + p.screen.w,
              p.screen.y + p.screen.h, p.source.x / tw, p.source.y / th,
              (p.source.x + p.source.w) / tw, (p.source.y + p.source.h) / th, white);
-    }
 }
 
 void GuiRenderer::addText(const DrawItem& item, TextAlign align, const std::string& text,

@@ -1,7 +1,6 @@
 #include "engine/render/texture_cache.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -118,7 +117,6 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
         for (size_t i = 4; i < px.size() && t.solid; i += 4)
             t.solid = std::equal(px.begin() + i, px.begin() + i + 4, px.begin());
         if (t.solid) std::copy(px.begin(), px.begin() + 4, t.color);
-        if (!opaque) findOpaqueBlocks(t, px);
         missing = false;
         return t;
     }
@@ -153,32 +151,6 @@ int TextureCache::releaseUsedBefore(uint64_t stamp) {
         }
     }
     return freed;
-}
-
-void findOpaqueBlocks(Texture& t, const std::vector<uint8_t>& rgba) {
-    const int n = Texture::kOpaqueBlock;
-    t.blocksX = (t.width + n - 1) / n;
-    const int blocksY = (t.height + n - 1) / n;
-    t.opaqueBlocks.assign(static_cast<size_t>(t.blocksX) * blocksY, 1);
-    for (int y = 0; y < t.height; ++y)
-        for (int x = 0; x < t.width; ++x)
-            if (rgba[(static_cast<size_t>(y) * t.width + x) * 4 + 3] != 255)
-                t.opaqueBlocks[static_cast<size_t>(y / n) * t.blocksX + x / n] = 0;
-}
-
-bool Texture::opaqueIn(float x0, float y0, float x1, float y1) const {
-    if (opaque) return true;
-    if (opaqueBlocks.empty()) return false;
-    const int n = kOpaqueBlock;
-    auto block = [&](float v, int size) {
-        return std::clamp(static_cast<int>(std::floor(v)), 0, size - 1) / n;
-    };
-    const int bx0 = block(x0, width), bx1 = block(x1, width);
-    const int by0 = block(y0, height), by1 = block(y1, height);
-    for (int by = by0; by <= by1; ++by)
-        for (int bx = bx0; bx <= bx1; ++bx)
-            if (!opaqueBlocks[static_cast<size_t>(by) * blocksX + bx]) return false;
-    return true;
 }
 
 }  // namespace updraft::render

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/render/gl_api.h"
 
@@ -23,15 +22,6 @@ struct Texture {
     // Every pixel is `color`: drawn as a plain quad, without the picture's fetch per pixel.
     bool solid = false;
     uint8_t color[4] = {255, 255, 255, 255};
-    // Of a picture that lets something through: which blocks of kOpaqueBlock x kOpaqueBlock
-    // pixels let nothing through, row by row (1 for those), so its opaque parts (a frame's
-    // centre) are drawn without blending.
-    static constexpr int kOpaqueBlock = 8;
-    std::vector<uint8_t> opaqueBlocks = {};
-    int blocksX = 0;
-    // Whether every pixel of the rectangle from (x0, y0) to (x1, y1) (pixels, clamped to the
-    // picture) lets nothing through.
-    bool opaqueIn(float x0, float y0, float x1, float y1) const;
 };
 
 class TextureCache {
@@ -72,9 +62,6 @@ private:
     std::unordered_map<std::string, bool> reportedMissing_;
     Texture white_, placeholder_;
 };
-
-// Fills `t.opaqueBlocks` from its tightly packed RGBA pixels (t.width x t.height).
-void findOpaqueBlocks(Texture& t, const std::vector<uint8_t>& rgba);
 
 // An RGBA texture of `width` x `height` from tightly packed pixels (nullptr: left empty).
 GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps);
