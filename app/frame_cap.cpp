@@ -29,8 +29,9 @@ void FrameCap::afterPresent(int cap) {
     auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     next_ += frame;
-    // After a stall, start counting again from now rather than racing to catch up.
-    if (next_ < now) next_ = now + frame;
+    // A late frame is followed at once, counting again from now: waiting a whole frame more
+    // would halve the rate of a scene that runs just over its budget.
+    if (next_ < now) next_ = now;
     std::this_thread::sleep_until(next_);
 }
 
@@ -45,7 +46,7 @@ void FrameCap::afterSkipped(int cap) {
     auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Clock::time_point due = next_ + frame;
-    if (due < now) due = now + frame;
+    if (due < now) due = now;
     // Woken early by an event, the next frame runs at once and keeps to the same pace after.
     if (!window_.waitForEvent(std::chrono::duration<double>(due - now).count())) next_ = due;
 }
