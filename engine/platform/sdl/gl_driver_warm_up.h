@@ -1,0 +1,31 @@
+#pragma once
+// Loads and starts the system's GL driver on a thread of its own while the rest of start-up
+// goes on. A software driver (Mesa's llvmpipe under Xvfb) takes most of the time a window needs
+// to open: loading it and its compiler, and probing the processors. The window then finds it
+// loaded. Only on X11 (GLX through libGL), which SDL uses there; elsewhere it does nothing.
+#include <memory>
+
+namespace updraft {
+
+class GlDriverWarmUp {
+public:
+    // Starts the thread at once, when a display is named and SDL would use X11.
+    GlDriverWarmUp();
+    // Waits for the thread and lets go of what it opened.
+    ~GlDriverWarmUp();
+    GlDriverWarmUp(const GlDriverWarmUp&) = delete;
+    GlDriverWarmUp& operator=(const GlDriverWarmUp&) = delete;
+
+    // Waits until the driver is up; call before the window's GL context is made (the driver's
+    // one-time start is not safe against a second thread doing it too).
+    void wait();
+    // Lets go of the thread's own display connection; call once the window's context holds the
+    // driver, so the driver stays loaded.
+    void release();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace updraft
