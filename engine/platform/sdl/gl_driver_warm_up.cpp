@@ -1,51 +1,54 @@
 #include "engine/platform/sdl/gl_driver_warm_up.h"
 
-#include <X11/Xlib.h>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace updraft {
 
 namespace {
 
-// Asking GLX for a screen's extensions makes it load the screen's driver and start it.
-using QueryExtensionsString = const char* (*)(Display*, int);
-
-bool usesX11() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return !driver || !*driver || std::strcmp(driver, "x11") == 0;
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 }  // namespace
 
 struct GlDriverWarmUp::Impl {
     std::thread thread;
-    void* gl = nullptr;  // libGL, as SDL loads it
-    Display* display = nullptr;
+    void* egl = nullptr;  // libEGL, loaded until the process ends (see loaded_libraries.h)
+    EGLDisplay display = EGL_NO_DISPLAY;
+    PFNEGLTERMINATEPROC terminate = nullptr;
 
+    // A display of no window system needs nothing but the driver: starting one loads it and
+    // runs its one-time set-up, which every later display shares.
     void run() {
-        gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!gl) return;
-        auto query = reinterpret_cast<QueryExtensionsString>(dlsym(gl, "glXQueryExtensionsString"));
-        display = XOpenDisplay(nullptr);
-        if (query && display) (void)query(display, DefaultScreen(display));
+        egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!egl) return;
+        auto getProc = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(egl, "eglGetProcAddress"));
+        auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(egl, "eglInitialize"));
+        terminate = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(egl, "eglTerminate"));
+        auto platformDisplay = getProc ? reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+                                             getProc("eglGetPlatformDisplayEXT"))
+                                       : nullptr;
+        if (!initialize || !terminate || !platformDisplay) return;
+        display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (display != EGL_NO_DISPLAY && !initialize(display, &major, &minor))
+            display = EGL_NO_DISPLAY;
     }
 };
 
 GlDriverWarmUp::GlDriverWarmUp() : impl_(std::make_unique<Impl>()) {
-    if (!usesX11()) return;
-    // Two threads use Xlib from here on (SDL calls this too, later; the first call counts).
-    if (!XInitThreads()) return;
-    impl_->thread = std::thread([this] { impl_->run(); });
+    if (displayNamed()) impl_->thread = std::thread([this] { impl_->run(); });
 }
 
 GlDriverWarmUp::~GlDriverWarmUp() {
-    wait();
     release();
 }
 
@@ -55,10 +58,8 @@ void GlDriverWarmUp::wait() {
 
 void GlDriverWarmUp::release() {
     wait();
-    if (impl_->display) XCloseDisplay(impl_->display);
-    impl_->display = nullptr;
-    if (impl_->gl) dlclose(impl_->gl);
-    impl_->gl = nullptr;
+    if (impl_->display != EGL_NO_DISPLAY) impl_->terminate(impl_->display);
+    impl_->display = EGL_NO_DISPLAY;
 }
 
 }  // namespace updraft

@@ -1,15 +1,16 @@
 #pragma once
 // Loads and starts the system's GL driver on a thread of its own while the rest of start-up
 // goes on. A software driver (Mesa's llvmpipe under Xvfb) takes most of the time a window needs
-// to open: loading it and its compiler, and probing the processors. The window then finds it
-// loaded. Only on X11 (GLX through libGL), which SDL uses there; elsewhere it does nothing.
+// to open: loading it and its compiler, and probing the processors. It starts on an EGL display
+// of no window system, which needs nothing but the driver; the window's own context then finds
+// it loaded and set up. Where that display is not offered, nothing happens.
 #include <memory>
 
 namespace updraft {
 
 class GlDriverWarmUp {
 public:
-    // Starts the thread at once, when a display is named and SDL would use X11.
+    // Starts the thread at once, when a window system's display is named.
     GlDriverWarmUp();
     // Waits for the thread and lets go of what it opened.
     ~GlDriverWarmUp();
@@ -19,8 +20,8 @@ public:
     // Waits until the driver is up; call before the window's GL context is made (the driver's
     // one-time start is not safe against a second thread doing it too).
     void wait();
-    // Lets go of the thread's own display connection; call once the window's context holds the
-    // driver, so the driver stays loaded.
+    // Lets go of the thread's display; call once the window's context holds the driver, so the
+    // driver stays loaded.
     void release();
 
 private:
