@@ -3,7 +3,9 @@
 // goes on. A software driver (Mesa's llvmpipe under Xvfb) takes most of the time a window needs
 // to open: loading it and its compiler, and probing the processors. It starts on an EGL display
 // of no window system, which needs nothing but the driver; the window's own context then finds
-// it loaded and set up. Where that display is not offered, nothing happens.
+// it loaded and set up. Where that display is not offered, nothing happens. Loading holds the
+// dynamic loader's lock, which SDL's start and new threads wait for: what runs beside the
+// thread is mostly the driver's set-up after it is loaded.
 #include <memory>
 
 namespace updraft {
