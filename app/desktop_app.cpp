@@ -82,6 +82,7 @@ int runDesktop(const CommandLine& cl) {
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     keepLoadedLibrariesUntilExit();
     renderer.setPictureDecoder(&session.pictureDecoder());
+    renderer.setDecodeWorker(&session.decodeWorker());
     renderer.setPictureStore(&session.pictures());
     DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);
