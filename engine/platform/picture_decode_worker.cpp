@@ -18,7 +18,8 @@ PictureDecodeWorker::~PictureDecodeWorker() {
     }
 }
 
-std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes, bool withLevels) {
+std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes,
+                                                         bool withLevels) {
     auto job = std::make_shared<PictureJob>();
     job->bytes = std::move(bytes);
     job->withLevels = withLevels;

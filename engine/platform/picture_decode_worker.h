@@ -35,8 +35,8 @@ struct DecodedPicture {
 // One picture in decoding, shared by the worker and the task that waits for it.
 struct PictureJob {
     std::string bytes;
-    bool withLevels = false;      // the outcome comes with its mipmap levels
-    DecodedPicture outcome;       // valid once `done` reads true
+    bool withLevels = false;  // the outcome comes with its mipmap levels
+    DecodedPicture outcome;   // valid once `done` reads true
     std::atomic<bool> done{false};
 
     // Blocks until `done` reads true.
@@ -51,7 +51,8 @@ struct PictureJob {
 // Decodes the job's bytes with `decoder` into its outcome (with levels when asked for).
 inline void decodeInto(const PictureDecoder& decoder, PictureJob& job) {
     job.outcome.picture = decoder.decode(job.bytes, job.outcome.error);
-    if (job.withLevels && job.outcome.picture) job.outcome.levels = mipmapLevels(*job.outcome.picture);
+    if (job.withLevels && job.outcome.picture)
+        job.outcome.levels = mipmapLevels(*job.outcome.picture);
     job.bytes = {};
 }
 

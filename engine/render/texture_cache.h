@@ -5,8 +5,8 @@
 // named ahead of their use are decoded there meanwhile, mipmap levels and all, and their first
 // use only uploads them.
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

@@ -34,8 +34,18 @@ TEST(Picture, MipmapLevelsHalveDownToOnePixel) {
         {1, 1, {}},
         {2, 2, {{1, 1}}},
         {5, 3, {{2, 1}, {1, 1}}},
-        {1520, 340, {{760, 170}, {380, 85}, {190, 42}, {95, 21}, {47, 10}, {23, 5}, {11, 2},
-                     {5, 1}, {2, 1}, {1, 1}}},
+        {1520,
+         340,
+         {{760, 170},
+          {380, 85},
+          {190, 42},
+          {95, 21},
+          {47, 10},
+          {23, 5},
+          {11, 2},
+          {5, 1},
+          {2, 1},
+          {1, 1}}},
     };
     for (const Case& c : cases) {
         std::vector<Picture> levels = mipmapLevels(pictureOf(c.w, c.h, [](int, int) { return 9; }));
@@ -43,7 +53,8 @@ TEST(Picture, MipmapLevelsHalveDownToOnePixel) {
         for (size_t i = 0; i < levels.size(); ++i) {
             EXPECT_EQ(levels[i].width, c.levels[i].first);
             EXPECT_EQ(levels[i].height, c.levels[i].second);
-            EXPECT_EQ(levels[i].rgba, std::vector<uint8_t>(c.levels[i].first * c.levels[i].second * 4, 9));
+            const size_t bytes = static_cast<size_t>(c.levels[i].first) * c.levels[i].second * 4;
+            EXPECT_EQ(levels[i].rgba, std::vector<uint8_t>(bytes, 9));
         }
     }
 }
