@@ -1,6 +1,7 @@
 #include "app/desktop_app.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -11,6 +12,7 @@
 #include "engine/core/quoted_text.h"
 #include "engine/platform/sdl/desktop_device.h"
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/gl_driver_warm_up.h"
 #include "engine/platform/sdl/loaded_libraries.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
 #include "engine/platform/sdl/ttf_text_rasterizer.h"
@@ -28,8 +30,15 @@ namespace fs = std::filesystem;
 
 constexpr float kLongestFrame = 0.1f;  // seconds; a stall (dragging the window) counts as this
 
-// Taken while the program is loaded, before main: start-up is measured from here.
-const auto kProcessStart = std::chrono::steady_clock::now();
+// Start-up is measured from the process's start, as a player waits for it: the clock read
+// while the program is loaded, before main, less the processor time spent until then (the
+// dynamic loader's, on the one thread there is; tens of milliseconds with all the libraries).
+const auto kProcessStart = [] {
+    timespec cpu{};
+    (void)clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return std::chrono::steady_clock::now() - std::chrono::seconds(cpu.tv_sec) -
+           std::chrono::nanoseconds(cpu.tv_nsec);
+}();
 
 long millisecondsSinceStart() {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -50,6 +59,9 @@ bool loadFirstScene(Engine& engine, const CommandLine& cl) {
 
 int runDesktop(const CommandLine& cl) {
     const bool screenshot = !cl.screenshot.empty();
+    // Loading the GL driver takes most of the time the window needs to open: it starts now,
+    // beside the rest of start-up.
+    GlDriverWarmUp driver;
     GameSession session(cl);
     Engine& engine = session.engine();
 
@@ -60,7 +72,8 @@ int runDesktop(const CommandLine& cl) {
     if (!window.open({.width = cl.windowWidth,
                       .height = cl.windowHeight,
                       .vsync = !screenshot && !cl.bench,
-                      .focusLossPauses = !screenshot}))
+                      .focusLossPauses = !screenshot},
+                     &driver))
         return 1;
     Renderer renderer(session.assetsDir(),
                       std::make_unique<TtfTextRasterizer>(session.assetsDir() + "/fonts"));
@@ -69,6 +82,7 @@ int runDesktop(const CommandLine& cl) {
     SdlAudioOutput audio((fs::path(session.assetsDir()) / "sounds").string(), engine);
     keepLoadedLibrariesUntilExit();
     renderer.setPictureDecoder(&session.pictureDecoder());
+    renderer.setDecodeWorker(&session.decodeWorker());
     renderer.setPictureStore(&session.pictures());
     DesktopDevice device(engine, window, &renderer, &audio, &session.pictures());
     engine.provide<AudioOutput>(&audio);

@@ -10,4 +10,11 @@ struct Picture {
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
 };
 
+// The next level of a mipmap chain: half the size each way (at least 1), each pixel the
+// rounded mean of (up to) four, odd edges clamped.
+Picture halved(const Picture& picture);
+
+// Every level below `picture` down to 1 x 1, largest first.
+std::vector<Picture> mipmapLevels(const Picture& picture);
+
 }  // namespace updraft

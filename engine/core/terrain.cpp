@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "engine/core/scene_object.h"
 
@@ -55,27 +58,38 @@ const Heightfield& Terrain::heights() {
     field_.origin = object().position();
     field_.heights.assign(static_cast<size_t>(n) * n, 0);
     const uint32_t s = static_cast<uint32_t>(seed);
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) {
-            float x = c * field_.cellX, z = r * field_.cellZ;
-            float h = 0, amp = 1, total = 0, freq = 1 / std::max(featureSize, 1.0f);
-            for (int octave = 0; octave < 6; ++octave) {
-                h += valueNoise(x * freq, z * freq, s + octave * 101) * amp;
-                total += amp;
-                amp *= roughness;
-                freq *= 2;
-            }
-            field_.heights[r * n + c] = size.y * h / total;
-            if (rimHeight > 0 && rimWidth > 0) {
-                float edge = std::min({x, z, size.x - x, size.z - z});
-                if (edge < rimWidth) {
-                    float rise = smooth(1 - edge / rimWidth);
-                    float crest = valueNoise(x / 180.0f, z / 180.0f, s + 977) * 0.6f + 0.4f;
-                    field_.heights[r * n + c] += rimHeight * rise * crest;
+    auto hills = [&, n](int fromRow, int toRow) {
+        for (int r = fromRow; r < toRow; ++r) {
+            for (int c = 0; c < n; ++c) {
+                float x = c * field_.cellX, z = r * field_.cellZ;
+                float h = 0, amp = 1, total = 0, freq = 1 / std::max(featureSize, 1.0f);
+                for (int octave = 0; octave < 6; ++octave) {
+                    h += valueNoise(x * freq, z * freq, s + octave * 101) * amp;
+                    total += amp;
+                    amp *= roughness;
+                    freq *= 2;
+                }
+                field_.heights[r * n + c] = size.y * h / total;
+                if (rimHeight > 0 && rimWidth > 0) {
+                    float edge = std::min({x, z, size.x - x, size.z - z});
+                    if (edge < rimWidth) {
+                        float rise = smooth(1 - edge / rimWidth);
+                        float crest = valueNoise(x / 180.0f, z / 180.0f, s + 977) * 0.6f + 0.4f;
+                        field_.heights[r * n + c] += rimHeight * rise * crest;
+                    }
                 }
             }
         }
-    }
+    };
+#ifdef __EMSCRIPTEN__
+    hills(0, n);  // a page has one thread
+#else
+    // Every sample stands alone: half the rows on a second thread take a few milliseconds off
+    // the first frame that needs the ground.
+    std::thread half(hills, n / 2, n);
+    hills(0, n / 2);
+    half.join();
+#endif
     // Flatten the pads, blending into the hills over half a radius more.
     for (Vec3 pad : flats) {
         float cx = pad.x - field_.origin.x, cz = pad.z - field_.origin.z, radius = flatRadius;

@@ -2,15 +2,6 @@
 
 namespace updraft {
 
-namespace {
-
-void decodeInto(const PictureDecoder& decoder, PictureJob& job) {
-    job.outcome.picture = decoder.decode(job.bytes, job.outcome.error);
-    job.bytes = {};
-}
-
-}  // namespace
-
 PictureDecodeWorker::PictureDecodeWorker(const PictureDecoder& decoder)
     : decoder_(decoder), thread_([this] { loop(); }) {}
 
@@ -22,14 +13,16 @@ PictureDecodeWorker::~PictureDecodeWorker() {
     wake_.notify_all();
     thread_.join();
     for (auto& job : queue_) {
-        job->outcome = {std::nullopt, "the game is ending"};
-        job->done = true;
+        job->outcome = {std::nullopt, "the game is ending", {}};
+        job->finish();
     }
 }
 
-std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes) {
+std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes,
+                                                         bool withLevels) {
     auto job = std::make_shared<PictureJob>();
     job->bytes = std::move(bytes);
+    job->withLevels = withLevels;
     ++inFlight_;
     {
         std::lock_guard lock(mutex_);
@@ -49,7 +42,7 @@ void PictureDecodeWorker::loop() {
         lock.unlock();
         decodeInto(decoder_, *job);
         // The outcome is written before `done` says so, and `done` before the count drops.
-        job->done.store(true);
+        job->finish();
         --inFlight_;
         lock.lock();
     }

@@ -5,6 +5,10 @@
 //
 //   DecodedPicture d = co_await decodePicture(engine(), std::move(bytes));
 //   if (!d.picture) ...d.error...
+//
+// A thread with no frame to keep going (the renderer, for a picture it needs now) may wait
+// for a job with PictureJob::wait instead: not in the browser, where the outcome comes on a
+// later turn of the page's event loop.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -14,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/task.h"
@@ -24,14 +29,32 @@ namespace updraft {
 struct DecodedPicture {
     std::optional<Picture> picture;  // nothing on failure
     std::string error;               // why, on failure
+    std::vector<Picture> levels;     // its mipmap levels (see picture.h), when asked for
 };
 
 // One picture in decoding, shared by the worker and the task that waits for it.
 struct PictureJob {
     std::string bytes;
-    DecodedPicture outcome;       // valid once `done` reads true
+    bool withLevels = false;  // the outcome comes with its mipmap levels
+    DecodedPicture outcome;   // valid once `done` reads true
     std::atomic<bool> done{false};
+
+    // Blocks until `done` reads true.
+    void wait() const { done.wait(false); }
+    // Sets `done` (the outcome written) and wakes whoever waits.
+    void finish() {
+        done.store(true);
+        done.notify_all();
+    }
 };
+
+// Decodes the job's bytes with `decoder` into its outcome (with levels when asked for).
+inline void decodeInto(const PictureDecoder& decoder, PictureJob& job) {
+    job.outcome.picture = decoder.decode(job.bytes, job.outcome.error);
+    if (job.withLevels && job.outcome.picture)
+        job.outcome.levels = mipmapLevels(*job.outcome.picture);
+    job.bytes = {};
+}
 
 class PictureDecodeWorker {
 public:
@@ -42,8 +65,9 @@ public:
     PictureDecodeWorker(const PictureDecodeWorker&) = delete;
     PictureDecodeWorker& operator=(const PictureDecodeWorker&) = delete;
 
-    // Queues `bytes` for decoding; the job reads done once its outcome is set.
-    std::shared_ptr<PictureJob> decodeLater(std::string bytes);
+    // Queues `bytes` for decoding; the job reads done once its outcome is set. With
+    // `withLevels` the worker also makes the picture's mipmap levels.
+    std::shared_ptr<PictureJob> decodeLater(std::string bytes, bool withLevels = false);
     // Pictures queued or in decoding.
     size_t inFlight() const { return inFlight_.load(); }
 
@@ -71,7 +95,7 @@ struct PictureDecodeAwaiter {
         h.promise().condition = [j = job] { return j->done.load(); };
     }
     DecodedPicture await_resume() {
-        if (!job) return {std::nullopt, "no picture decoder"};
+        if (!job) return {std::nullopt, "no picture decoder", {}};
         return std::move(job->outcome);
     }
 };

@@ -344,6 +344,19 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
             return false;
         }
     }
+    // Pictures new to the GUI are decoded while the scene is drawn (the ones GuiRenderer
+    // draws for each item).
+    for (const DrawList* list : {gui, overlay}) {
+        if (!list) continue;
+        for (const DrawItem& item : list->items) {
+            if (!item.picture.empty()) {
+                textures.prefetch(item.picture);
+            } else if (item.kind == DrawKind::Texture && !item.name.empty()) {
+                textures.prefetch(item.name);
+            }
+            if (!item.extra.empty()) textures.prefetch(item.extra);
+        }
+    }
 
     // Below scale 1 the scene goes into a smaller picture, stretched over the drawable last.
     bool scaled = false;
@@ -441,6 +454,10 @@ void Renderer::renderGuiOnly(const DrawList& gui, int width, int height, uint64_
 
 void Renderer::setPictureDecoder(const PictureDecoder* decoder) {
     impl_->textures.setPictureDecoder(decoder);
+}
+
+void Renderer::setDecodeWorker(PictureDecodeWorker* worker) {
+    impl_->textures.setDecodeWorker(worker);
 }
 
 void Renderer::setPictureStore(const PictureStore* store) {

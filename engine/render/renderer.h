@@ -13,6 +13,7 @@ class Engine;
 struct DrawList;
 class PictureStore;
 class PictureDecoder;
+class PictureDecodeWorker;
 namespace render {
 class TextRasterizer;
 }
@@ -38,6 +39,9 @@ public:
     // Decodes the picture files of assets/textures (the backend's decoder).
     void setPictureDecoder(const PictureDecoder* decoder);
     void setPictureStore(const PictureStore* store);
+    // Pictures the GUI shows for the first time are decoded on `worker` while the scene is
+    // drawn (a thread of its own: not the browser's worker).
+    void setDecodeWorker(PictureDecodeWorker* worker);
     // Builds shaders and buffers; false (logged) when the context cannot run them.
     [[nodiscard]] bool init();
     // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be

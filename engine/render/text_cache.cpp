@@ -41,7 +41,7 @@ bool TextCache::place(int width, int height, int& page, int& x, int& y) {
         }
     }
     Page fresh;
-    fresh.texture = makeTexture(kPageWidth, kPageHeight, nullptr, false);
+    fresh.texture = makeTexture(kPageWidth, kPageHeight, nullptr, nullptr);
     // Text lands on whole pixels at its own size: the nearest texel is exact, and cheaper.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -84,7 +84,7 @@ const TextImage& TextCache::get(const std::string& font, bool bold, int pixelSiz
             image.u1 = static_cast<float>(x + w) / kPageWidth;
             image.v1 = static_cast<float>(y + h) / kPageHeight;
         } else {  // larger than a page
-            image.texture = makeTexture(w, h, pixels.data(), false);
+            image.texture = makeTexture(w, h, pixels.data(), nullptr);
             image.u0 = image.v0 = 0;
             image.u1 = image.v1 = 1;
         }

@@ -1,16 +1,23 @@
 #pragma once
 // Pictures under assets/textures (or made at run time, from the picture store), decoded by the
 // backend's picture decoder on first use and kept as GL textures until released. A missing
-// picture logs one line and draws as a plain grey placeholder.
+// picture logs one line and draws as a plain grey placeholder. With a decode worker, pictures
+// named ahead of their use are decoded there meanwhile, mipmap levels and all, and their first
+// use only uploads them.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/core/picture.h"
 #include "engine/render/gl_api.h"
 
 namespace updraft {
 class PictureStore;
 class PictureDecoder;
+class PictureDecodeWorker;
+struct PictureJob;
 }  // namespace updraft
 
 namespace updraft::render {
@@ -37,6 +44,12 @@ public:
     void setPictureStore(const PictureStore* store) { store_ = store; }
     // Decodes the picture files; without one every file draws as the placeholder.
     void setPictureDecoder(const PictureDecoder* decoder) { decoder_ = decoder; }
+    // Where prefetch() decodes, beside the decoder; it must outlive the cache's use and hand
+    // outcomes over on another thread (not the browser's worker). None: prefetch() does nothing.
+    void setDecodeWorker(PictureDecodeWorker* worker) { worker_ = worker; }
+    // Starts decoding the picture `name` on the decode worker, unless it is loaded, on its
+    // way or not a file; get() then waits for it rather than decoding it again.
+    void prefetch(const std::string& name);
     // The picture `name` (a file under the textures folder, the extension optional), marked as
     // used at `stamp`.
     const Texture& get(const std::string& name, uint64_t stamp);
@@ -53,17 +66,27 @@ private:
         uint64_t lastUsed = 0;
         bool missing = false;
     };
+    struct Pending {
+        std::shared_ptr<PictureJob> job;
+        std::string path;
+    };
     Texture load(const std::string& name, bool& missing);
+    // The file of picture `name`, or empty.
+    std::string findFile(const std::string& name) const;
+    static std::string readFile(const std::string& path);
 
     std::string dir_;
     const PictureStore* store_ = nullptr;
     const PictureDecoder* decoder_ = nullptr;
+    PictureDecodeWorker* worker_ = nullptr;
+    std::unordered_map<std::string, Pending> pending_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> reportedMissing_;
     Texture white_, placeholder_;
 };
 
-// An RGBA texture of `width` x `height` from tightly packed pixels (nullptr: left empty).
-GLuint makeTexture(int width, int height, const void* rgba, bool mipmaps);
+// An RGBA texture of `width` x `height` from tightly packed pixels (nullptr: left empty), with
+// the mipmap `levels` below it when given (see mipmapLevels).
+GLuint makeTexture(int width, int height, const void* rgba, const std::vector<Picture>* levels);
 
 }  // namespace updraft::render

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
+#include "engine/platform/sdl/gl_driver_warm_up.h"
 #include "engine/platform/simulated/virtual_phone.h"
 #include "engine/render/gl_api.h"
 
@@ -128,7 +129,7 @@ struct DesktopWindow::Impl {
 DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
 DesktopWindow::~DesktopWindow() = default;
 
-bool DesktopWindow::open(const WindowSettings& settings) {
+bool DesktopWindow::open(const WindowSettings& settings, GlDriverWarmUp* glDriver) {
     Impl& w = *impl_;
     w.settings = settings;
     // Without a display SDL falls back to drivers that show nothing, and the game would run
@@ -156,6 +157,7 @@ bool DesktopWindow::open(const WindowSettings& settings) {
         logLine("window: no gamepad support: " + safeQuote(SDL_GetError(), kLongQuoteBytes));
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) w.openAccelerometer();
 
+    if (glDriver) glDriver->wait();
     bool es = true;
     if (!w.createWindowAndContext(true)) {
         std::string esError = SDL_GetError();
@@ -167,6 +169,7 @@ bool DesktopWindow::open(const WindowSettings& settings) {
             return false;
         }
     }
+    if (glDriver) glDriver->release();
     std::string missing;
     if (!gl::load(SDL_GL_GetProcAddress, missing)) {
         logLine("window: the GL context lacks " + missing);

@@ -9,6 +9,8 @@
 
 namespace updraft {
 
+class GlDriverWarmUp;
+
 struct WindowSettings {
     std::string title = "Updraft";
     int width = 1280, height = 800;  // pixels, at the start
@@ -25,7 +27,8 @@ public:
 
     // Opens the window and makes its context current. False (logged) when no display or no
     // usable GL context is there.
-    [[nodiscard]] bool open(const WindowSettings& settings);
+    // `driver`, when given, is waited for before the context is made and let go after.
+    [[nodiscard]] bool open(const WindowSettings& settings, GlDriverWarmUp* driver = nullptr);
     // Handles the events waiting and reads the devices: this frame's input. `seconds` of real
     // time since the last call move the virtual phone.
     FrameInput poll(float seconds);

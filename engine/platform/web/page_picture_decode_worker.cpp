@@ -12,11 +12,6 @@ namespace updraft {
 
 namespace {
 
-void decodeInto(const PictureDecoder& decoder, PictureJob& job) {
-    job.outcome.picture = decoder.decode(job.bytes, job.outcome.error);
-    job.bytes = {};
-}
-
 std::unordered_map<int, std::shared_ptr<PictureJob>> pagePictures;  // by job id
 std::atomic<size_t>* pageInFlight = nullptr;
 int nextPageJob = 1;
@@ -63,19 +58,21 @@ PictureDecodeWorker::~PictureDecodeWorker() {
     stop_ = true;
     pageInFlight = nullptr;
     for (auto& [id, job] : pagePictures) {
-        job->outcome = {std::nullopt, "the game is ending"};
-        job->done = true;
+        job->outcome = {std::nullopt, "the game is ending", {}};
+        job->finish();
     }
     pagePictures.clear();
 }
 
-std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes) {
+std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes,
+                                                         bool withLevels) {
     auto job = std::make_shared<PictureJob>();
     job->bytes = std::move(bytes);
+    job->withLevels = withLevels;
     // The checks of a whole picture come first, as in every decoder.
     if (!checkPictureData(job->bytes, job->outcome.error) || !webPictureWorkerAvailable()) {
         if (job->outcome.error.empty()) decodeInto(decoder_, *job);
-        job->done = true;
+        job->finish();
         return job;
     }
     int id = nextPageJob++;
@@ -105,10 +102,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void updraft_picture_decoded(int id, const uint8
         p.width = width;
         p.height = height;
         p.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        if (job->withLevels) job->outcome.levels = mipmapLevels(p);
         job->outcome.picture = std::move(p);
     }
     job->bytes = {};
-    job->done = true;
+    job->finish();
     if (pageInFlight) --*pageInFlight;
 }
 

@@ -73,6 +73,28 @@ TEST(PictureDecodeWorker, DecodesOffTheCallersThreadAndHandsOverWholeOutcomes) {
     while (worker.inFlight() > 0) std::this_thread::yield();
 }
 
+TEST(PictureDecodeWorker, AskedForLevelsTheOutcomeBringsTheMipmapChainToAWaitingThread) {
+    HeldDecoder decoder;
+    PictureDecodeWorker worker(decoder);
+    auto plain = worker.decodeLater("abcde");
+    auto withLevels = worker.decodeLater("abcde", true);
+    auto bad = worker.decodeLater("bad", true);
+    decoder.release();
+    // A thread with no frame to keep going blocks until the outcome is there.
+    withLevels->wait();
+    bad->wait();
+    plain->wait();
+    EXPECT_TRUE(plain->outcome.levels.empty());
+    ASSERT_TRUE(withLevels->outcome.picture);
+    ASSERT_EQ(withLevels->outcome.levels.size(), 2u);  // below 1 x 5: 1 x 2, 1 x 1
+    EXPECT_EQ(withLevels->outcome.levels[0].height, 2);
+    EXPECT_EQ(withLevels->outcome.levels[1].height, 1);
+    EXPECT_EQ(withLevels->outcome.levels[1].rgba, std::vector<uint8_t>(4, 7));
+    EXPECT_FALSE(bad->outcome.picture);
+    EXPECT_TRUE(bad->outcome.levels.empty());
+    while (worker.inFlight() > 0) std::this_thread::yield();
+}
+
 TEST(PictureDecodeWorker, AtTheEndThePictureInHandFinishesAndQueuedOnesFail) {
     HeldDecoder decoder;
     std::shared_ptr<PictureJob> inHand, queued;
