@@ -6,18 +6,22 @@ namespace updraft {
 
 namespace {
 
-// The page's sound: one AudioContext, decoded clips by path, a playing source by slot.
+// The page's sound: one AudioContext, decoded clips by path, a playing source by slot. The
+// context is made at the first touch (web_page.js), as making one stalls the page for a long
+// moment; clips are decoded before it by a context that plays nothing, so music waiting for the
+// touch starts with it.
 // clang-format off
 EM_JS(void, webAudioPlay, (int slot, const char* pathPtr, int loop, float volume), {
     var audio = Module.audio || (Module.audio = {clips: {}, sources: {}});
-    if (!audio.context) {
+    var Decoder = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!audio.context && !Decoder) {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         audio.context = new Context();
     }
     // Before the first touch unlocks the sound (web_page.js) a one-shot is dropped, not kept
     // to sound late with every other; music waits and starts with the unlock.
-    if (!slot && audio.context.state !== 'running') return;
+    if (!slot && !(audio.context && audio.context.state === 'running')) return;
     var path = UTF8ToString(pathPtr);
     var old = slot ? audio.sources[slot] : null;
     if (old) { try { old.node.stop(); } catch (e) {} delete audio.sources[slot]; }
@@ -25,6 +29,7 @@ EM_JS(void, webAudioPlay, (int slot, const char* pathPtr, int loop, float volume
     if (slot) audio.sources[slot] = entry;
     var start = function(buffer) {
         if (entry.ended || (slot && audio.sources[slot] !== entry)) return;
+        if (!audio.context) { (audio.untilTouch || (audio.untilTouch = [])).push(function () { start(buffer); }); return; }
         var node = audio.context.createBufferSource();
         node.buffer = buffer;
         node.loop = !!loop;
@@ -44,7 +49,8 @@ EM_JS(void, webAudioPlay, (int slot, const char* pathPtr, int loop, float volume
         }
         if (bytes) {
             clip = audio.clips[path] = {buffer: null, waiting: []};
-            audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
+            var decoder = audio.context || audio.decoder || (audio.decoder = new Decoder(1, 1, 44100));
+            decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
                 function(buffer) {
                     clip.buffer = buffer;
                     clip.waiting.forEach(function(f) { f(buffer); });

@@ -150,13 +150,20 @@ Module.vibrate = function (ms) {
 (function () {
   var asked = false;
   function unlockAudio() {
-    // The game's sound starts here (browsers keep an AudioContext silent until a touch); from
-    // then on the game's sound and music switches decide what plays.
+    // The game's sound starts here: its AudioContext is made now (browsers keep one silent until
+    // a touch anyway); from then on the game's sound and music switches decide what plays.
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     var audio = Module.audio || (Module.audio = {clips: {}, sources: {}});
     try {
-      if (!audio.context) audio.context = new Context();
+      if (!audio.context) {
+        audio.context = new Context();
+        if (audio.held) audio.context.suspend();
+        // Music asked for before the touch (web_audio_output.cpp) starts now.
+        var waiting = audio.untilTouch || [];
+        audio.untilTouch = [];
+        waiting.forEach(function (start) { start(); });
+      }
       // Not while a full-screen ad holds the game's sound.
       if (audio.context.state !== 'running' && !audio.held) audio.context.resume().catch(function () {});
       if (!audio.unlocked) {
