@@ -48,7 +48,8 @@ void GuideArrow::onGui(Gui& gui) {
     if (!goal) return;
     std::optional<CanvasPoint> p =
         projectToCanvas(e, goal->point, gui.screenWidth(), gui.screenHeight());
-    if (!p || visibleOnCanvas(*p)) return;
+    // A ring's way in is a place in the air, not a thing the player sees: marked on screen too.
+    if (!p || (visibleOnCanvas(*p) && !goal->approach)) return;
 
     // From the canvas centre toward the point, out to the edge of the bounds.
     float cx = bounds.x + bounds.w / 2, cy = bounds.y + bounds.h / 2;
