@@ -17,8 +17,8 @@ namespace {
 // early, since the bank carries the nose on; on the long coin lines and the final glide gentle
 // corrections serve better.
 constexpr float kPlayerTurnDegrees = 50;
-constexpr float kPlayerRingTurnDegrees = 35;
-constexpr float kPlayerRingLeadSeconds = 0.8f;
+constexpr float kPlayerRingTurnDegrees = 20;
+constexpr float kPlayerRingLeadSeconds = 1.0f;
 
 float wrap180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);

@@ -47,43 +47,41 @@ SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level
     return nearest[0] ? nearest[0] : nearest[1];
 }
 
-// A ring is flown through along its facing, the way that leads on from the ring before (from
-// the glider, for the first). A glider that meets it from aside within its turning circle hits
-// the rim, so until it is lined up in front, heading through, the guide leads along that line.
-GuideGoal ringGoal(const SceneObject& glider, const SceneObject& ring, const SceneObject* before) {
+}  // namespace
+
+RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forward) {
     constexpr float kLead = 15;   // how far along the line ahead of the glider's place on it
     constexpr float kNear = 15;   // closer in front than this, a line not yet met is too late
     constexpr float kWide = 50;   // going round: this far in front of the ring...
     constexpr float kAside = 20;  // ...and this far out on the glider's side
-    Vec3 axis = ring.forward();
-    Vec3 from = before ? before->position() : glider.position();
-    if (dot(axis, ring.position() - from) < 0) axis = -axis;
-    Vec3 rel = glider.position() - ring.position();
+    constexpr float kEarly = 2.5f;  // this close, lined up in the middle, the pass is sure
+    Vec3 axis = facing;
+    if (dot(axis, ring - from) < 0) axis = -axis;
+    Vec3 rel = position - ring;
     float t = dot(rel, axis);  // negative in front of the ring
     Vec3 lateral = rel - axis * t;
     Vec3 flatLateral{lateral.x, 0, lateral.z};
     float off = length(flatLateral);  // aside; below or above is `lateral.y`
-    Vec3 f = glider.forward();
-    Vec3 heading{f.x, 0, f.z}, flatAxis{axis.x, 0, axis.z};
+    Vec3 heading{forward.x, 0, forward.z}, flatAxis{axis.x, 0, axis.z};
     bool along = length(heading) > 1e-3f && length(flatAxis) > 1e-3f &&
                  dot(normalize(heading), normalize(flatAxis)) > 0.7f;  // within 45 degrees
-    GuideGoal goal{ring.position(), false, false, ring.handle()};
+    RingWayIn way{ring, false, false};
     // Lined up: in front, heading through, within a cone that narrows to the ring's opening.
     if (t < -1 && along && off < std::max(5.0f, -0.6f * t) &&
-        std::abs(lateral.y) < std::max(4.0f, -0.5f * t))
-        return goal;
-    goal.approach = true;
+        std::abs(lateral.y) < std::max(4.0f, -0.5f * t)) {
+        way.through = t > -kEarly && off < 3 && std::abs(lateral.y) < 3;
+        return way;
+    }
+    way.approach = true;
     if (t < -kNear) {
         // Further out to the side, a longer way in: the turn onto the line takes room.
-        goal.point = ring.position() + axis * std::min(t + std::max(kLead, 1.2f * off), -8.0f);
+        way.point = ring + axis * std::min(t + std::max(kLead, 1.2f * off), -8.0f);
     } else {
         Vec3 side = off > 0.1f ? flatLateral / off : normalize(cross(Vec3::up(), axis));
-        goal.point = ring.position() - axis * kWide + side * kAside;
+        way.point = ring - axis * kWide + side * kAside;
     }
-    return goal;
+    return way;
 }
-
-}  // namespace
 
 std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
     SceneObject* glider = engine.findByTag("glider");
@@ -100,8 +98,23 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
             int i = Ring::index;
             if (i >= 0 && i < static_cast<int>(rings.size())) {
                 SceneObject* current = rings[i].get();
-                if (current && current->activeInHierarchy())
-                    return ringGoal(*glider, *current, i > 0 ? rings[i - 1].get() : nullptr);
+                if (current && current->activeInHierarchy()) {
+                    // The way on from the ring before, or from the glider for the first.
+                    const SceneObject* before = i > 0 ? rings[i - 1].get() : nullptr;
+                    Vec3 pos = glider->position();
+                    RingWayIn way = ringWayIn(current->position(), current->forward(),
+                                              before ? before->position() : pos, pos,
+                                              glider->forward());
+                    // Sure to pass: the turn for the next ring starts now, not once through.
+                    const SceneObject* next =
+                        i + 1 < static_cast<int>(rings.size()) ? rings[i + 1].get() : nullptr;
+                    if (way.through && next) {
+                        RingWayIn then = ringWayIn(next->position(), next->forward(),
+                                                   current->position(), pos, glider->forward());
+                        return GuideGoal{then.point, false, true, true, next->handle()};
+                    }
+                    return GuideGoal{way.point, false, way.approach, false, current->handle()};
+                }
             }
         }
         target = engine.findByTag("target");
@@ -110,11 +123,11 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
         if (level < 1 || level > 3) return std::nullopt;
         if (Collider1::coins < FlightScript::coinsNeeded(level))
             if (SceneObject* coin = nextCoin(engine, *glider, level))
-                return GuideGoal{coin->position(), false, false, coin->handle()};
+                return GuideGoal{coin->position(), false, false, false, coin->handle()};
         target = engine.findByName("Target" + std::to_string(level));
     }
     if (!target || !target->activeInHierarchy()) return std::nullopt;
-    return GuideGoal{target->position(), true, false, target->handle()};
+    return GuideGoal{target->position(), true, false, false, target->handle()};
 }
 
 std::optional<CanvasPoint> projectToCanvas(const Engine& engine, Vec3 point, int screenWidth,

@@ -14,8 +14,18 @@ struct GuideGoal {
     Vec3 point;             // where to fly now: the ring, coin or target, or a ring's way in
     bool landing = false;   // the target: only landing is left
     bool approach = false;  // `point` is on the line in front of the ring, not the ring itself
+    bool turn = false;      // about to pass the ring: `point` is already the next one's way in
     ObjectHandle object;    // the ring, coin or target itself
 };
+
+// The way in to a ring at `ring` facing `facing` (passed along it or against it, whichever
+// leads on from `from`), for a glider at `position` heading along `forward`.
+struct RingWayIn {
+    Vec3 point;             // where to fly now
+    bool approach = false;  // `point` is on the ring's line in front of it, or a way round
+    bool through = false;   // lined up in the middle and close: the pass is sure
+};
+RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forward);
 
 // The next thing to fly to, or nothing (no glider, no course, an unknown mode).
 std::optional<GuideGoal> nextGuideGoal(Engine& engine);

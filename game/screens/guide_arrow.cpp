@@ -77,8 +77,12 @@ void GuideArrow::onGui(Gui& gui) {
         // text to draw every frame, and reads no better.
         float d = distance(glider->position(), goal->point);
         float step = d < 100 ? 5.0f : 10.0f;
-        text = fixedText(std::round(d / step) * step, 0);
-        text += " m";
+        if (goal->turn) {
+            text = "turn";
+        } else {
+            text = fixedText(std::round(d / step) * step, 0);
+            text += " m";
+        }
         // Under the arrow, or above it at the bottom edge.
         float ly = ay + half + 30 <= 800 ? ay + half - 4 : ay - half - 26;
         gui.label({ax - 70, ly, 140, 30}, text, distanceText);
