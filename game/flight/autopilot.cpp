@@ -19,6 +19,9 @@ namespace {
 constexpr float kPlayerTurnDegrees = 50;
 constexpr float kPlayerRingTurnDegrees = 20;
 constexpr float kPlayerRingLeadSeconds = 1.0f;
+// Along a coin line a person eases the nose before it reaches the slope wanted, since it swings
+// on: without that the glide bobs up and down across the coins.
+constexpr float kPlayerPitchLeadSeconds = 0.3f;
 
 float wrap180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -244,6 +247,12 @@ Vec3 Autopilot::tilt(Engine& engine) {
     float wantedPath = clamp(std::atan2(to.y, std::max(flat, 1.0f)) * kRadToDeg, -35, 25);
     Vec3 f = glider.forward();
     float pitch = std::asin(clamp(f.y, -1, 1)) * kRadToDeg;  // nose up positive
+    if (playerLike_ && engine.deltaTime() > 0) {
+        float k = 1.0f - std::exp(-engine.deltaTime() / 0.15f);
+        pitchRate_ += ((pitch - lastPitch_) / engine.deltaTime() - pitchRate_) * k;
+    }
+    lastPitch_ = pitch;
+    if (playerLike_ && !rings) pitch += pitchRate_ * kPlayerPitchLeadSeconds;
     float hardest = flight->upDur < -0.05f ? -1.0f : -0.28f;
     float v = clamp((pitch - wantedPath) / 12.0f, hardest, 1.0f);
     if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;

@@ -59,6 +59,8 @@ private:
     ObjectHandle seenRing_;       // the ring whose facing was seen
     float lastHeading_ = 0;       // degrees, of the track last frame
     float turnRate_ = 0;          // degrees a second, smoothed
+    float lastPitch_ = 0;         // degrees, nose up, last frame
+    float pitchRate_ = 0;         // degrees a second, smoothed
 };
 
 }  // namespace updraft
