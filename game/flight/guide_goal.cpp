@@ -74,7 +74,7 @@ RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forwa
     }
     way.approach = true;
     if (t < -kNear) {
-        // Further out to the side, a longer way in: the turn onto the line takes room.
+        // Onto the line twice the offset further on, or, outside the cone, its last stretch.
         way.point = ring + axis * std::min(t + std::max(kLead, 2.0f * off), -8.0f);
     } else {
         Vec3 side = off > 0.1f ? flatLateral / off : normalize(cross(Vec3::up(), axis));
