@@ -64,7 +64,7 @@ RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forwa
     float off = length(flatLateral);  // aside; below or above is `lateral.y`
     Vec3 heading{forward.x, 0, forward.z}, flatAxis{axis.x, 0, axis.z};
     bool along = length(heading) > 1e-3f && length(flatAxis) > 1e-3f &&
-                 dot(normalize(heading), normalize(flatAxis)) > 0.7f;  // within 45 degrees
+                 dot(normalize(heading), normalize(flatAxis)) > 0.64f;  // within 50 degrees
     RingWayIn way{ring, false, false};
     // Lined up: in front, heading through, within a cone that narrows to the ring's opening.
     if (t < -1 && along && off < std::max(5.0f, -0.6f * t) &&
