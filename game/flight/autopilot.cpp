@@ -174,7 +174,8 @@ Vec3 Autopilot::tilt(Engine& engine) {
     if (playerLike_ && engine.deltaTime() > 0) {
         // The rate the view swings round at, as a person feels it: smoothed over a few frames.
         float dt = engine.deltaTime();
-        float turned = glider.handle() == lastGlider_ ? wrap180(headingOf(track) - lastHeading_) : 0;
+        float turned =
+            glider.handle() == lastGlider_ ? wrap180(headingOf(track) - lastHeading_) : 0;
         float k = 1.0f - std::exp(-dt / 0.15f);
         turnRate_ += (turned / dt - turnRate_) * k;
     }

@@ -50,10 +50,10 @@ SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level
 }  // namespace
 
 RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forward) {
-    constexpr float kLead = 15;   // how far along the line ahead of the glider's place on it
-    constexpr float kNear = 15;   // closer in front than this, a line not yet met is too late
-    constexpr float kWide = 50;   // going round: this far in front of the ring...
-    constexpr float kAside = 20;  // ...and this far out on the glider's side
+    constexpr float kLead = 15;     // how far along the line ahead of the glider's place on it
+    constexpr float kNear = 15;     // closer in front than this, a line not yet met is too late
+    constexpr float kWide = 50;     // going round: this far in front of the ring...
+    constexpr float kAside = 20;    // ...and this far out on the glider's side
     constexpr float kEarly = 2.5f;  // this close, lined up in the middle, the pass is sure
     Vec3 axis = facing;
     if (dot(axis, ring - from) < 0) axis = -axis;
@@ -102,9 +102,9 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
                     // The way on from the ring before, or from the glider for the first.
                     const SceneObject* before = i > 0 ? rings[i - 1].get() : nullptr;
                     Vec3 pos = glider->position();
-                    RingWayIn way = ringWayIn(current->position(), current->forward(),
-                                              before ? before->position() : pos, pos,
-                                              glider->forward());
+                    RingWayIn way =
+                        ringWayIn(current->position(), current->forward(),
+                                  before ? before->position() : pos, pos, glider->forward());
                     // Sure to pass: the turn for the next ring starts now, not once through.
                     const SceneObject* next =
                         i + 1 < static_cast<int>(rings.size()) ? rings[i + 1].get() : nullptr;

@@ -23,18 +23,19 @@ TEST(RingWayIn, PointsAtTheRingOnlyWhenLinedUpAndOtherwiseAlongItsLine) {
         Vec3 point;  // where to fly; for the ring itself, the ring
     } cases[] = {
         {"in front, on the line, heading through", {0, 50, -30}, {0, 0, 1}, false, false, kRing},
-        {"a little aside and below, heading through", {4, 48, -20}, {0, 0, 1}, false, false,
-         kRing},
+        {"a little aside and below, heading through", {4, 48, -20}, {0, 0, 1}, false, false, kRing},
         {"close and in the middle: the pass is sure", {1, 50, -2}, {0, 0, 1}, false, true, kRing},
         // 45 degrees across the line is not lined up.
-        {"on the line, heading across it", {0, 50, -30}, {1, 0, 0.2f}, true, false,
-         {0, 50, -15}},
+        {"on the line, heading across it", {0, 50, -30}, {1, 0, 0.2f}, true, false, {0, 50, -15}},
         // Heading across, the way in meets the line twice the offset further on.
-        {"far in front and aside, heading across", {10, 50, -60}, {1, 0, 0}, true, false,
+        {"far in front and aside, heading across",
+         {10, 50, -60},
+         {1, 0, 0},
+         true,
+         false,
          {0, 50, -40}},
         // Never nearer the ring than 8 in front: the last stretch is flown along the line.
-        {"near the line, not yet in the cone", {12, 50, -18}, {0, 0, 1}, true, false,
-         {0, 50, -8}},
+        {"near the line, not yet in the cone", {12, 50, -18}, {0, 0, 1}, true, false, {0, 50, -8}},
         // Beside the ring or past it: round again, on the glider's side, well in front.
         {"beside the ring", {10, 50, -3}, {0, 0, 1}, true, false, {20, 50, -50}},
         {"past the ring", {-3, 50, 6}, {0, 0, 1}, true, false, {-20, 50, -50}},
