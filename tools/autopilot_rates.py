@@ -2,6 +2,7 @@
 """Flies every level with the autopilot over many seeds and prints the success rate of each.
 
     python3 tools/autopilot_rates.py [--seeds 20] [--binary build/app/updraft] [--player]
+                                     [--workers 4]
 
 A run succeeds when it ends in a landing that counts ("Win!", round over) within the time.
 --player flies the player-like autopilot instead (`autopilot player`: only the guide and what
@@ -62,13 +63,14 @@ def main():
     ap.add_argument("--seconds", type=int, default=240)
     ap.add_argument("--binary", default=str(ROOT / "build" / "app" / "updraft"))
     ap.add_argument("--only", default="")
+    ap.add_argument("--workers", type=int, default=4, help="runs at once")
     ap.add_argument("--player", action="store_true", help="the player-like autopilot")
     ap.add_argument("--both", action="store_true", help="the autopilot and the player-like")
     args = ap.parse_args()
     pilots = ["on", "player"] if args.both else ["player" if args.player else "on"]
     if args.both:
         print(f"{'':32s} {'autopilot':>10s} {'player-like':>12s}")
-    with ThreadPoolExecutor(max_workers=6) as pool:
+    with ThreadPoolExecutor(max_workers=args.workers) as pool:
         for name, setup in LEVELS:
             if args.only and args.only not in name:
                 continue

@@ -12,8 +12,16 @@ namespace updraft {
 
 namespace {
 
-// The player-like autopilot turns more gently: it sees its heading a reaction time late.
+// The player-like autopilot turns more gently than the plain one: it sees its heading a
+// reaction time late. Through rings it steers more crisply and leads each turn by letting go
+// early, since the bank carries the nose on; on the long coin lines and the final glide gentle
+// corrections serve better.
 constexpr float kPlayerTurnDegrees = 50;
+constexpr float kPlayerRingTurnDegrees = 20;
+constexpr float kPlayerRingLeadSeconds = 1.0f;
+// Along a coin line a person eases the nose before it reaches the slope wanted, since it swings
+// on: without that the glide bobs up and down across the coins.
+constexpr float kPlayerPitchLeadSeconds = 0.3f;
 
 float wrap180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -93,17 +101,18 @@ bool Autopilot::guideGoal(Engine& engine, const SceneObject& glider, Goal& goal)
     if (!next) return false;
     goal.point = next->point;
     goal.landing = next->landing;
+    if (!next->landing) recovering_ = false;  // the guide leads round a missed ring
+    // On the way in to a ring the guide leads along its line; only the last stretch, lined up,
+    // goes by the ring's own facing, once it has been on screen.
     SceneObject* ring = nullptr;
-    if (engine.settings().getInt(keys::kMode) == 2 && !next->landing) ring = next->object.get();
-    if (!ring) return true;
-    if (ring->handle() != lastRing_) {
-        lastRing_ = ring->handle();
-        recovering_ = false;
-        seenRing_ = {};
+    if (engine.settings().getInt(keys::kMode) == 2 && !next->landing && !next->approach)
+        ring = next->object.get();
+    if (!ring) {
+        if (!next->landing) seenRing_ = {};
+        return true;
     }
     if (seenRing_ != ring->handle()) {
-        // Its facing is known once it has been on screen: its middle, or its lower rim while
-        // the middle is still behind the HUD.
+        // Its middle on screen, or its lower rim while the middle is still behind the HUD.
         const FrameInput& in = engine.input();
         bool seen = false;
         for (Vec3 point : {ring->position(), ring->position() - Vec3::up() * 6.0f}) {
@@ -111,23 +120,11 @@ bool Autopilot::guideGoal(Engine& engine, const SceneObject& glider, Goal& goal)
                 projectToCanvas(engine, point, in.screenWidth, in.screenHeight);
             seen = seen || (p && visibleOnCanvas(*p));
         }
-        if (!seen) {
-            // Close by and still not in sight: the glider is beside it, where flying at it
-            // meets the rim edge on. Draw off to come back at it in view.
-            Vec3 out = glider.position() - ring->position();
-            out.y = 0;
-            if (length(out) < 20 && length(out) > 0.1f)
-                goal.point = ring->position() + normalize(out) * 45.0f;
-            return true;
-        }
+        if (!seen) return true;
         Vec3 axis = ring->forward();
-        Vec3 to = ring->position() - glider.position();
-        if (dot(axis, to) < 0) axis = -axis;
+        if (dot(axis, ring->position() - glider.position()) < 0) axis = -axis;
         lastRingAxis_ = axis;
         seenRing_ = ring->handle();
-        // Seen too late or too far aside to line up: go round and come back along its axis.
-        Vec3 lateral = to - axis * dot(to, axis);
-        if (length(lateral) > 0.8f * dot(to, axis)) recovering_ = true;
     }
     goal.passAxis = lastRingAxis_;
     return true;
@@ -174,6 +171,15 @@ Vec3 Autopilot::tilt(Engine& engine) {
         Vec3 moved = pos - lastPosition_;
         if (length(Vec3{moved.x, 0, moved.z}) > 1e-4f) track = moved;
     }
+    if (playerLike_ && engine.deltaTime() > 0) {
+        // The rate the view swings round at, as a person feels it: smoothed over a few frames.
+        float dt = engine.deltaTime();
+        float turned =
+            glider.handle() == lastGlider_ ? wrap180(headingOf(track) - lastHeading_) : 0;
+        float k = 1.0f - std::exp(-dt / 0.15f);
+        turnRate_ += (turned / dt - turnRate_) * k;
+    }
+    lastHeading_ = headingOf(track);
     lastGlider_ = glider.handle();
     lastPosition_ = pos;
 
@@ -208,7 +214,8 @@ Vec3 Autopilot::tilt(Engine& engine) {
         float t = dot(pos - goal.point, axis);  // negative before the goal
         Vec3 lateral = (pos - goal.point) - axis * t;
         if (recovering_ && t < -(goal.landing ? 90 : 45)) recovering_ = false;
-        if (!recovering_ && t > 2) recovering_ = true;  // past it and still there: missed
+        if (!recovering_ && t > 2 && !(playerLike_ && !goal.landing))
+            recovering_ = true;  // past it and still there: missed
         if (recovering_) {
             // Swing wide and come back to the start of the line, holding height.
             Vec3 flatSide{lateral.x, 0, lateral.z};
@@ -230,7 +237,10 @@ Vec3 Autopilot::tilt(Engine& engine) {
     // Turn: steer the track over the ground (it includes any side wind) toward the aim
     // point, gently: hard turns bank the glider and cost height.
     float error = wrap180(headingOf(to) - headingOf(track));
-    float h = clamp(error / (playerLike_ ? kPlayerTurnDegrees : 30.0f), -1.0f, 1.0f);
+    bool rings = engine.settings().getInt(keys::kMode) == 2 && !goal.landing;
+    if (playerLike_ && rings) error = wrap180(error - turnRate_ * kPlayerRingLeadSeconds);
+    float turnDegrees = !playerLike_ ? 30.0f : rings ? kPlayerRingTurnDegrees : kPlayerTurnDegrees;
+    float h = clamp(error / turnDegrees, -1.0f, 1.0f);
 
     // Pitch (positive lowers the nose): fly the path angle to the aim point, and bleed speed
     // before it gets too fast to land. Pulling past -0.3 builds pressure: do it only while
@@ -238,6 +248,12 @@ Vec3 Autopilot::tilt(Engine& engine) {
     float wantedPath = clamp(std::atan2(to.y, std::max(flat, 1.0f)) * kRadToDeg, -35, 25);
     Vec3 f = glider.forward();
     float pitch = std::asin(clamp(f.y, -1, 1)) * kRadToDeg;  // nose up positive
+    if (playerLike_ && engine.deltaTime() > 0) {
+        float k = 1.0f - std::exp(-engine.deltaTime() / 0.15f);
+        pitchRate_ += ((pitch - lastPitch_) / engine.deltaTime() - pitchRate_) * k;
+    }
+    lastPitch_ = pitch;
+    if (playerLike_ && !rings) pitch += pitchRate_ * kPlayerPitchLeadSeconds;
     float hardest = flight->upDur < -0.05f ? -1.0f : -0.28f;
     float v = clamp((pitch - wantedPath) / 12.0f, hardest, 1.0f);
     if (flight->moveSpeed > 80 && v > -0.05f) v = -0.05f;

@@ -57,6 +57,10 @@ private:
     float keyH_ = 0, keyV_ = 0;           // keys held: -1, 0, 1
     float bandH_ = 0.06f, bandV_ = 0.06f;  // how far off the wanted axis a key is pressed
     ObjectHandle seenRing_;       // the ring whose facing was seen
+    float lastHeading_ = 0;       // degrees, of the track last frame
+    float turnRate_ = 0;          // degrees a second, smoothed
+    float lastPitch_ = 0;         // degrees, nose up, last frame
+    float pitchRate_ = 0;         // degrees a second, smoothed
 };
 
 }  // namespace updraft

@@ -49,6 +49,40 @@ SceneObject* nextCoin(const Engine& engine, const SceneObject& glider, int level
 
 }  // namespace
 
+RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forward) {
+    constexpr float kLead = 15;     // how far along the line ahead of the glider's place on it
+    constexpr float kNear = 15;     // closer in front than this, a line not yet met is too late
+    constexpr float kWide = 50;     // going round: this far in front of the ring...
+    constexpr float kAside = 20;    // ...and this far out on the glider's side
+    constexpr float kEarly = 2.5f;  // this close, lined up in the middle, the pass is sure
+    Vec3 axis = facing;
+    if (dot(axis, ring - from) < 0) axis = -axis;
+    Vec3 rel = position - ring;
+    float t = dot(rel, axis);  // negative in front of the ring
+    Vec3 lateral = rel - axis * t;
+    Vec3 flatLateral{lateral.x, 0, lateral.z};
+    float off = length(flatLateral);  // aside; below or above is `lateral.y`
+    Vec3 heading{forward.x, 0, forward.z}, flatAxis{axis.x, 0, axis.z};
+    bool along = length(heading) > 1e-3f && length(flatAxis) > 1e-3f &&
+                 dot(normalize(heading), normalize(flatAxis)) > 0.64f;  // within 50 degrees
+    RingWayIn way{ring, false, false};
+    // Lined up: in front, heading through, within a cone that narrows to the ring's opening.
+    if (t < -1 && along && off < std::max(5.0f, -0.6f * t) &&
+        std::abs(lateral.y) < std::max(4.0f, -0.5f * t)) {
+        way.through = t > -kEarly && off < 3 && std::abs(lateral.y) < 3;
+        return way;
+    }
+    way.approach = true;
+    if (t < -kNear) {
+        // Onto the line twice the offset further on, or, outside the cone, its last stretch.
+        way.point = ring + axis * std::min(t + std::max(kLead, 2.0f * off), -8.0f);
+    } else {
+        Vec3 side = off > 0.1f ? flatLateral / off : normalize(cross(Vec3::up(), axis));
+        way.point = ring - axis * kWide + side * kAside;
+    }
+    return way;
+}
+
 std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
     SceneObject* glider = engine.findByTag("glider");
     if (!glider) return std::nullopt;
@@ -64,8 +98,23 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
             int i = Ring::index;
             if (i >= 0 && i < static_cast<int>(rings.size())) {
                 SceneObject* current = rings[i].get();
-                if (current && current->activeInHierarchy())
-                    return GuideGoal{current->position(), false, current->handle()};
+                if (current && current->activeInHierarchy()) {
+                    // The way on from the ring before, or from the glider for the first.
+                    const SceneObject* before = i > 0 ? rings[i - 1].get() : nullptr;
+                    Vec3 pos = glider->position();
+                    RingWayIn way =
+                        ringWayIn(current->position(), current->forward(),
+                                  before ? before->position() : pos, pos, glider->forward());
+                    // Sure to pass: the turn for the next ring starts now, not once through.
+                    const SceneObject* next =
+                        i + 1 < static_cast<int>(rings.size()) ? rings[i + 1].get() : nullptr;
+                    if (way.through && next) {
+                        RingWayIn then = ringWayIn(next->position(), next->forward(),
+                                                   current->position(), pos, glider->forward());
+                        return GuideGoal{then.point, false, true, true, next->handle()};
+                    }
+                    return GuideGoal{way.point, false, way.approach, false, current->handle()};
+                }
             }
         }
         target = engine.findByTag("target");
@@ -74,11 +123,11 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
         if (level < 1 || level > 3) return std::nullopt;
         if (Collider1::coins < FlightScript::coinsNeeded(level))
             if (SceneObject* coin = nextCoin(engine, *glider, level))
-                return GuideGoal{coin->position(), false, coin->handle()};
+                return GuideGoal{coin->position(), false, false, false, coin->handle()};
         target = engine.findByName("Target" + std::to_string(level));
     }
     if (!target || !target->activeInHierarchy()) return std::nullopt;
-    return GuideGoal{target->position(), true, target->handle()};
+    return GuideGoal{target->position(), true, false, false, target->handle()};
 }
 
 std::optional<CanvasPoint> projectToCanvas(const Engine& engine, Vec3 point, int screenWidth,

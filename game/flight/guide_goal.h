@@ -1,8 +1,9 @@
 #pragma once
 // What the player should fly to next, and where it lies on the screen: the current ring of the
-// ring course, the target once the rings are done; in the landing mode the nearest coin left
-// until the stage has its coins, then the stage's target. The guide arrow and the player-like
-// autopilot both see the course through this alone.
+// ring course (or, until the glider is lined up in front of it, the way in to it), the target
+// once the rings are done; in the landing mode the nearest coin left until the stage has its
+// coins, then the stage's target. The guide arrow and the player-like autopilot both see the
+// course through this alone.
 #include <optional>
 
 #include "engine/core/engine.h"
@@ -10,10 +11,21 @@
 namespace updraft {
 
 struct GuideGoal {
-    Vec3 point;            // world position of the ring, coin or target
-    bool landing = false;  // the target: only landing is left
-    ObjectHandle object;   // the ring, coin or target itself
+    Vec3 point;             // where to fly now: the ring, coin or target, or a ring's way in
+    bool landing = false;   // the target: only landing is left
+    bool approach = false;  // `point` is on the line in front of the ring, not the ring itself
+    bool turn = false;      // about to pass the ring: `point` is already the next one's way in
+    ObjectHandle object;    // the ring, coin or target itself
 };
+
+// The way in to a ring at `ring` facing `facing` (passed along it or against it, whichever
+// leads on from `from`), for a glider at `position` heading along `forward`.
+struct RingWayIn {
+    Vec3 point;             // where to fly now
+    bool approach = false;  // `point` is on the ring's line in front of it, or a way round
+    bool through = false;   // lined up in the middle and close: the pass is sure
+};
+RingWayIn ringWayIn(Vec3 ring, Vec3 facing, Vec3 from, Vec3 position, Vec3 forward);
 
 // The next thing to fly to, or nothing (no glider, no course, an unknown mode).
 std::optional<GuideGoal> nextGuideGoal(Engine& engine);

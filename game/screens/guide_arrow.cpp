@@ -48,7 +48,8 @@ void GuideArrow::onGui(Gui& gui) {
     if (!goal) return;
     std::optional<CanvasPoint> p =
         projectToCanvas(e, goal->point, gui.screenWidth(), gui.screenHeight());
-    if (!p || visibleOnCanvas(*p)) return;
+    // A ring's way in is a place in the air, not a thing the player sees: marked on screen too.
+    if (!p || (visibleOnCanvas(*p) && !goal->approach)) return;
 
     // From the canvas centre toward the point, out to the edge of the bounds.
     float cx = bounds.x + bounds.w / 2, cy = bounds.y + bounds.h / 2;
@@ -76,8 +77,12 @@ void GuideArrow::onGui(Gui& gui) {
         // text to draw every frame, and reads no better.
         float d = distance(glider->position(), goal->point);
         float step = d < 100 ? 5.0f : 10.0f;
-        text = fixedText(std::round(d / step) * step, 0);
-        text += " m";
+        if (goal->turn) {
+            text = "turn";
+        } else {
+            text = fixedText(std::round(d / step) * step, 0);
+            text += " m";
+        }
         // Under the arrow, or above it at the bottom edge.
         float ly = ay + half + 30 <= 800 ? ay + half - 4 : ay - half - 26;
         gui.label({ax - 70, ly, 140, 30}, text, distanceText);

@@ -1,6 +1,7 @@
 #pragma once
 // An arrow at the screen's edge pointing to what comes next (game/flight/guide_goal.h), with
-// its distance, while that thing is off screen or behind the HUD's row of panels. Drawn after
+// its distance, while that thing is off screen or behind the HUD's row of panels (on the way in
+// to a ring, at the point on screen to fly to, wherever it lies). Drawn after
 // the course manager's HUD; hidden while a run is paused or over, while an ad is pending, and
 // with the option "opt.guideOff".
 #include <string>
