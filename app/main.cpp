@@ -6,8 +6,7 @@
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
-#include "engine/platform/headless/recording_audio.h"
-#include "engine/platform/headless/recording_device.h"
+#include "engine/platform/headless/recording_services.h"
 
 using namespace updraft;
 
@@ -15,14 +14,8 @@ namespace {
 
 int runHeadless(const CommandLine& cl) {
     GameSession session(cl);
-    // No sound device: the clips a run plays are recorded for the dump.
-    RecordingAudioOutput audio;
-    session.engine().provide<AudioOutput>(&audio);
-    session.engine().provide<RecordingAudioOutput>(&audio);
-    // Links the game opens are recorded too.
-    RecordingDeviceServices device(session.engine(), session.pictures());
-    session.engine().provide<DeviceServices>(&device);
-    session.engine().provide<RecordingDeviceServices>(&device);
+    // No sound device: the clips a run plays and the links it opens are recorded for the dump.
+    RecordingServices services(session.engine(), session.pictures());
     ScenarioRunner runner(session, std::cout);
     runner.setAutopilot(cl.autopilot);
     int code = runner.runFile(cl.script);

@@ -12,18 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
 RUNS="${1:-3}"
-SUDO=""
-[ "$(id -u)" = 0 ] || SUDO="sudo"
 [ -f "$OUT/site/index.html" ] || { echo "no site in $OUT/site: run tools/build_web.sh" >&2; exit 1; }
 
-need=()
-dpkg -s chromium >/dev/null 2>&1 || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-if [ ${#need[@]} -gt 0 ]; then
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
-fi
+tools/install_browser_tools.sh
 LIGHTHOUSE="$OUT/lighthouse/node_modules/lighthouse/cli/index.js"
 if [ ! -f "$LIGHTHOUSE" ]; then
     mkdir -p "$OUT/lighthouse"

@@ -7,17 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
-SUDO=""
-[ "$(id -u)" = 0 ] || SUDO="sudo"
 
-need=()
-dpkg -s chromium >/dev/null 2>&1 || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-if [ ${#need[@]} -gt 0 ]; then
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
-fi
+tools/install_browser_tools.sh
 # The last playwright-core that runs on Debian 12's node 18.
 PLAYWRIGHT="$OUT/node/node_modules/playwright-core"
 if [ ! -f "$PLAYWRIGHT/index.mjs" ]; then

@@ -63,6 +63,11 @@ std::vector<std::string> cells(const std::string& text) {
     return out;
 }
 
+// The picture an item fills its rectangle with, if any (its extra picture aside).
+const std::string& itemPicture(const DrawItem& item) {
+    return item.picture.empty() && item.kind == DrawKind::Texture ? item.name : item.picture;
+}
+
 }  // namespace
 
 GuiRenderer::~GuiRenderer() {
@@ -199,13 +204,19 @@ void GuiRenderer::addText(const DrawItem& item, TextAlign align, const std::stri
     quad(t->texture, true, x, y, x + t->width, y + t->height, t->u0, t->v0, t->u1, t->v1, rgba);
 }
 
+void GuiRenderer::prefetch(const DrawList& list) {
+    for (const DrawItem& item : list.items) {
+        if (const std::string& picture = itemPicture(item); !picture.empty())
+            textures_.prefetch(picture);
+        if (!item.extra.empty()) textures_.prefetch(item.extra);
+    }
+}
+
 void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp) {
     float x0 = item.rect.x * scaleX, y0 = item.rect.y * scaleY;
     float x1 = (item.rect.x + item.rect.w) * scaleX, y1 = (item.rect.y + item.rect.h) * scaleY;
-    const std::string& picture = !item.picture.empty()
-                                     ? item.picture
-                                     : (item.kind == DrawKind::Texture ? item.name : item.picture);
-    if (!picture.empty()) addPicture(picture, x0, y0, x1, y1, stamp);
+    if (const std::string& picture = itemPicture(item); !picture.empty())
+        addPicture(picture, x0, y0, x1, y1, stamp);
     if (!item.text.empty() && item.fontSize > 0) {
         const float scale = std::min(scaleX, scaleY);
         if (item.columns.empty()) {

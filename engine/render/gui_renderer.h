@@ -32,6 +32,8 @@ public:
     // Draws `list` into a drawable of width x height pixels: the immediate-mode items first,
     // then the retained ones, each in list order.
     void draw(const DrawList& list, int width, int height, uint64_t stamp);
+    // Starts decoding the pictures `list` draws that are not loaded yet (see TextureCache).
+    void prefetch(const DrawList& list);
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
 

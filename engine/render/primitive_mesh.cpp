@@ -108,13 +108,18 @@ MeshData building(int floors) {
     return std::move(b.data);
 }
 
-MeshData cylinder(int segments) {
-    Builder b;
+// The side of a unit cylinder (radius 0.5, height 1 along y), its normals straight out.
+void sideBand(Builder& b, int segments) {
     b.grid(segments, 1, [](float u, float v) {
         float a = 2 * kPi * u;
         Vec3 n{std::cos(a), 0, std::sin(a)};
         return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
     });
+}
+
+MeshData cylinder(int segments) {
+    Builder b;
+    sideBand(b, segments);
     b.disc(0.5f, 1, segments);
     b.disc(-0.5f, -1, segments);
     return std::move(b.data);
@@ -156,11 +161,7 @@ MeshData capsule(int segments) {
     const int rings = std::max(segments * 5 / 16, 2);
     sphereBand(b, 0, kPi / 2, -0.5f, segments, rings);
     sphereBand(b, kPi / 2, kPi, 0.5f, segments, rings);
-    b.grid(segments, 1, [](float u, float v) {
-        float a = 2 * kPi * u;
-        Vec3 n{std::cos(a), 0, std::sin(a)};
-        return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
-    });
+    sideBand(b, segments);
     return std::move(b.data);
 }
 
@@ -181,11 +182,7 @@ MeshData torus(float radius, float thickness, int segments) {
 // light whichever way the coin faces, brightest at its rim.
 MeshData coin(int segments) {
     Builder b;
-    b.grid(segments, 1, [](float u, float v) {
-        float a = 2 * kPi * u;
-        Vec3 n{std::cos(a), 0, std::sin(a)};
-        return std::pair{Vec3{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
-    });
+    sideBand(b, segments);
     for (float side : {1.0f, -1.0f}) {
         // The outer edge (radius 0.5), then the middle.
         struct Ring {

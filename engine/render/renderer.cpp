@@ -344,19 +344,9 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
             return false;
         }
     }
-    // Pictures new to the GUI are decoded while the scene is drawn (the ones GuiRenderer
-    // draws for each item).
-    for (const DrawList* list : {gui, overlay}) {
-        if (!list) continue;
-        for (const DrawItem& item : list->items) {
-            if (!item.picture.empty()) {
-                textures.prefetch(item.picture);
-            } else if (item.kind == DrawKind::Texture && !item.name.empty()) {
-                textures.prefetch(item.name);
-            }
-            if (!item.extra.empty()) textures.prefetch(item.extra);
-        }
-    }
+    // Pictures new to the GUI are decoded while the scene is drawn.
+    for (const DrawList* list : {gui, overlay})
+        if (list) this->gui.prefetch(*list);
 
     // Below scale 1 the scene goes into a smaller picture, stretched over the drawable last.
     bool scaled = false;

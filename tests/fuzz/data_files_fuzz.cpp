@@ -18,8 +18,7 @@
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
-#include "engine/platform/headless/recording_audio.h"
-#include "engine/platform/headless/recording_device.h"
+#include "engine/platform/headless/recording_services.h"
 #include "fuzz_check.h"
 #include "game/flight/ghost_path.h"
 #include "tests/engine/core/log_line_check.h"
@@ -101,12 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cl.promoUrl = kNoServer;
         cl.sceneDirs = {workDir().string()};
         GameSession session(cl);
-        RecordingAudioOutput audio;
-        session.engine().provide<AudioOutput>(&audio);
-        session.engine().provide<RecordingAudioOutput>(&audio);
-        RecordingDeviceServices device(session.engine(), session.pictures());
-        session.engine().provide<DeviceServices>(&device);
-        session.engine().provide<RecordingDeviceServices>(&device);
+        RecordingServices services(session.engine(), session.pictures());
         ScenarioRunner runner(session, out);
         std::istringstream script(kScript);
         code = runner.run(script, "fuzz");

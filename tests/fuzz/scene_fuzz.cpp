@@ -18,8 +18,7 @@
 #include "app/game_session.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
-#include "engine/platform/headless/recording_audio.h"
-#include "engine/platform/headless/recording_device.h"
+#include "engine/platform/headless/recording_services.h"
 #include "fuzz_check.h"
 #include "tests/engine/core/log_line_check.h"
 
@@ -81,10 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cl.dataDir = (workDir() / "data").string();
     cl.sceneDirs = {workDir().string()};
     GameSession session(cl);
-    RecordingAudioOutput audio;
-    session.engine().provide<AudioOutput>(&audio);
-    RecordingDeviceServices device(session.engine(), session.pictures());
-    session.engine().provide<DeviceServices>(&device);
+    RecordingServices services(session.engine(), session.pictures());
     Engine& engine = session.engine();
 
     fuzzCheck(engine.loadScene("Base"), "the base scene loads");

@@ -22,7 +22,7 @@ import { dirname, join, relative } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, dump, finish, openGame, pngPixels } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -162,16 +162,7 @@ async function crop(page, [x, y, w, h]) {
   const clip = { x: box.x + (x * box.width) / 1280, y: box.y + (y * box.height) / 800,
                  width: (w * box.width) / 1280, height: (h * box.height) / 800 };
   const png = await page.screenshot({ clip });
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    c.getContext('2d').drawImage(img, 0, 0);
-    return Array.from(c.getContext('2d').getImageData(0, 0, img.width, img.height).data);
-  }, png.toString('base64'));
+  return (await pngPixels(page, png)).rgba;
 }
 
 function meanDifference(a, b) {

@@ -21,7 +21,7 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, dump, finish, openGame, pngPixels } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -74,17 +74,7 @@ async function waitForScene(page, scene, timeout = 15000) {
 // The canvas as a player sees it: its screenshot, and that screenshot's RGBA pixels.
 async function canvasImage(page) {
   const png = await page.locator('#canvas').screenshot();
-  const data = await page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const ctx = c.getContext('2d');
-    ctx.drawImage(img, 0, 0);
-    return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
-  }, png.toString('base64'));
+  const data = await pngPixels(page, png);
   return { png, ...data };
 }
 

@@ -28,3 +28,18 @@ export async function openGame(page, url, timeout = 60000) {
   await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout });
   return Date.now() - start;
 }
+
+// A screenshot's pixels as the page decodes them: its size and RGBA bytes.
+export async function pngPixels(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
+  }, png.toString('base64'));
+}

@@ -137,6 +137,18 @@ struct Damage {
     std::string contents;
 };
 
+// Writes `contents` as the settings file and loads it, the log quiet; `log` gets what it said.
+std::unique_ptr<Settings> loadDamaged(const TempDir& dir, const std::string& contents,
+                                      std::vector<std::string>& log) {
+    std::ofstream(dir.file(), std::ios::binary) << contents;
+    logTakeRecent();
+    logSetQuiet(true);
+    auto settings = std::make_unique<Settings>(dir.path.string());
+    logSetQuiet(false);
+    log = logTakeRecent();
+    return settings;
+}
+
 }  // namespace
 
 TEST(Settings, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
@@ -163,12 +175,9 @@ TEST(Settings, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.what);
         TempDir dir;
-        std::ofstream(dir.file(), std::ios::binary) << d.contents;
-        logTakeRecent();
-        logSetQuiet(true);
-        Settings s(dir.path.string());
-        logSetQuiet(false);
-        std::vector<std::string> log = logTakeRecent();
+        std::vector<std::string> log;
+        std::unique_ptr<Settings> loaded = loadDamaged(dir, d.contents, log);
+        Settings& s = *loaded;
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find("settings.json"), std::string::npos) << log[0];
         EXPECT_EQ(s.getInt("mode"), 0);
@@ -201,12 +210,9 @@ TEST(Settings, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.what);
         TempDir dir;
-        std::ofstream(dir.file(), std::ios::binary) << d.contents;
-        logTakeRecent();
-        logSetQuiet(true);
-        Settings s(dir.path.string());
-        logSetQuiet(false);
-        std::vector<std::string> log = logTakeRecent();
+        std::vector<std::string> log;
+        std::unique_ptr<Settings> loaded = loadDamaged(dir, d.contents, log);
+        Settings& s = *loaded;
         ASSERT_EQ(log.size(), 1u);
         EXPECT_TRUE(test::isPrintableLine(log[0])) << log[0];
         EXPECT_LT(log[0].size(), 600u) << log[0];
