@@ -140,6 +140,22 @@ class Layered:
         self.layers.append((fill, place, margins, pic))
         return pic
 
+    @classmethod
+    def visible(cls, pic, y, place):
+        """A "fit" layer's source and place cut to its visible pixels and PAD around them, at
+        the same scale: the clear rest would only be blended for nothing on every frame."""
+        cols = [x for x in range(pic.w) if any(pic.px[(r * pic.w + x) * 4 + 3]
+                                              for r in range(pic.h))]
+        rows = [r for r in range(pic.h) if any(pic.px[(r * pic.w + x) * 4 + 3]
+                                              for x in range(pic.w))]
+        if not cols:
+            return [0, y, pic.w, pic.h], place
+        x0, x1 = max(0, cols[0] - cls.PAD), min(pic.w, cols[-1] + 1 + cls.PAD)
+        y0, y1 = max(0, rows[0] - cls.PAD), min(pic.h, rows[-1] + 1 + cls.PAD)
+        kx, ky = pic.w / place[2], pic.h / place[3]
+        return ([x0, y + y0, x1 - x0, y1 - y0],
+                (place[0] + x0 / kx, place[1] + y0 / ky, (x1 - x0) / kx, (y1 - y0) / ky))
+
     def save(self, name):
         width = max(p.w for _, _, _, p in self.layers)
         height = sum(p.h for _, _, _, p in self.layers) + self.PAD * (len(self.layers) - 1)
@@ -149,8 +165,10 @@ class Layered:
             for row in range(pic.h):
                 at = ((y + row) * width) * 4
                 px[at:at + pic.w * 4] = pic.px[row * pic.w * 4:(row + 1) * pic.w * 4]
-            entry = {"fill": fill, "source": [0, y, pic.w, pic.h],
-                     "place": [round(v, 2) for v in place]}
+            source = [0, y, pic.w, pic.h]
+            if fill == "fit":
+                source, place = self.visible(pic, y, place)
+            entry = {"fill": fill, "source": source, "place": [round(v, 2) for v in place]}
             if fill == "slice":
                 entry["margins"] = [round(v, 2) for v in margins]
             described.append(entry)
