@@ -142,16 +142,19 @@ class Layered:
 
     @classmethod
     def visible(cls, pic, y, place):
-        """A "fit" layer's source and place cut to its visible pixels and PAD around them, at
-        the same scale: the clear rest would only be blended for nothing on every frame."""
+        """A "fit" layer's source and place cut towards its visible pixels and PAD around them,
+        at the same scale: the clear rest would only be blended for nothing on every frame."""
         cols = [x for x in range(pic.w) if any(pic.px[(r * pic.w + x) * 4 + 3]
                                               for r in range(pic.h))]
         rows = [r for r in range(pic.h) if any(pic.px[(r * pic.w + x) * 4 + 3]
                                               for x in range(pic.w))]
         if not cols:
             return [0, y, pic.w, pic.h], place
-        x0, x1 = max(0, cols[0] - cls.PAD), min(pic.w, cols[-1] + 1 + cls.PAD)
-        y0, y1 = max(0, rows[0] - cls.PAD), min(pic.h, rows[-1] + 1 + cls.PAD)
+        # As much off each side as off the other: the layer keeps its centre, which is where it
+        # sits when its part is stretched.
+        cx = max(0, min(cols[0], pic.w - 1 - cols[-1]) - cls.PAD)
+        cy = max(0, min(rows[0], pic.h - 1 - rows[-1]) - cls.PAD)
+        x0, x1, y0, y1 = cx, pic.w - cx, cy, pic.h - cy
         kx, ky = pic.w / place[2], pic.h / place[3]
         return ([x0, y + y0, x1 - x0, y1 - y0],
                 (place[0] + x0 / kx, place[1] + y0 / ky, (x1 - x0) / kx, (y1 - y0) / ky))
