@@ -144,20 +144,18 @@ class Layered:
     def visible(cls, pic, y, place):
         """A "fit" layer's source and place cut towards its visible pixels and PAD around them,
         at the same scale: the clear rest would only be blended for nothing on every frame."""
-        cols = [x for x in range(pic.w) if any(pic.px[(r * pic.w + x) * 4 + 3]
-                                              for r in range(pic.h))]
-        rows = [r for r in range(pic.h) if any(pic.px[(r * pic.w + x) * 4 + 3]
-                                              for x in range(pic.w))]
-        if not cols:
+        seen = [(i % pic.w, i // pic.w) for i in range(pic.w * pic.h) if pic.px[i * 4 + 3]]
+        if not seen:
             return [0, y, pic.w, pic.h], place
+        xs, ys = [x for x, _ in seen], [r for _, r in seen]
         # As much off each side as off the other: the layer keeps its centre, which is where it
         # sits when its part is stretched.
-        cx = max(0, min(cols[0], pic.w - 1 - cols[-1]) - cls.PAD)
-        cy = max(0, min(rows[0], pic.h - 1 - rows[-1]) - cls.PAD)
-        x0, x1, y0, y1 = cx, pic.w - cx, cy, pic.h - cy
+        cx = max(0, min(min(xs), pic.w - 1 - max(xs)) - cls.PAD)
+        cy = max(0, min(min(ys), pic.h - 1 - max(ys)) - cls.PAD)
         kx, ky = pic.w / place[2], pic.h / place[3]
-        return ([x0, y + y0, x1 - x0, y1 - y0],
-                (place[0] + x0 / kx, place[1] + y0 / ky, (x1 - x0) / kx, (y1 - y0) / ky))
+        return ([cx, y + cy, pic.w - 2 * cx, pic.h - 2 * cy],
+                (place[0] + cx / kx, place[1] + cy / ky, (pic.w - 2 * cx) / kx,
+                 (pic.h - 2 * cy) / ky))
 
     def save(self, name):
         width = max(p.w for _, _, _, p in self.layers)
