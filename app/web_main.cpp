@@ -2,11 +2,17 @@
 // frame of the page. The page's address may carry `?scene=NAME`, `autopilot` and `seed=N`
 // (see web_page.js); they mean what the desktop's options of the same names mean, and
 // `renderScale=F` holds the 3D view's scale at F instead of adapting it.
+//
+// The start-up runs in steps behind the page's loading screen, each in its own turn of the
+// page's event loop (a posted message, which waits for no animation frame), so that the page
+// answers between them: a phone's browser counts every long pause of its thread.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/dump.h"
@@ -44,6 +50,8 @@ struct WebGame {
     Autopilot autopilot;
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
+    std::vector<std::function<bool()>> startSteps;  // run in order, one per turn
+    size_t started = 0;                             // the steps done
 };
 
 WebGame* game = nullptr;  // lives as long as the page
@@ -75,6 +83,7 @@ void frame(void*) {
     if (g.adBridge) g.adBridge->beginFrame(input);
     // A frame the same as the last one drawn draws nothing in this animation frame: the canvas
     // keeps showing what it shows, and the browser composites nothing new.
+    bool drawn = false;
     engine.frame(input, seconds, [&] {
         int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
         // The GUI and ads keep to the safe area; the 3D view fills the screen.
@@ -82,11 +91,11 @@ void frame(void*) {
                                g.canvas.guiHeight());
         DrawList overlay = adOverlay(g.session->ads(), g.canvas.guiWidth(), g.canvas.guiHeight());
         if (g.canvas.portrait()) addTurnScreen(overlay, g.canvas.guiWidth(), g.canvas.guiHeight());
-        (void)g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
+        drawn = g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
     });
     g.audio->update();
     g.audio->setHeld(engine.covered());
-    if (!g.firstFrameDrawn) {
+    if (drawn && !g.firstFrameDrawn) {
         g.firstFrameDrawn = true;
         int ms = static_cast<int>(now);
         logLine("first frame drawn " + std::to_string(ms) + " ms after the page started");
@@ -106,8 +115,107 @@ void frame(void*) {
 // For the page's tests: the state the headless scenario runner's `dump` prints, as JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* updraft_dump() {
     static std::string text;
-    text = game ? jsonText(dumpState(game->session->engine())) : "{}";
+    text = game && game->started == game->startSteps.size()
+               ? jsonText(dumpState(game->session->engine()))
+               : "{}";
     return text.c_str();
+}
+
+namespace {
+
+// The game cannot start: the page says so (index.html's Module.onExit).
+void giveUp() {
+    EM_ASM({
+        if (Module.onExit) Module.onExit(1);
+    });
+}
+
+// Runs the next start-up step in a later turn of the page's event loop.
+// clang-format off
+EM_JS(void, postStartStep, (), {
+    if (!Module.startSteps) {
+        Module.startSteps = new MessageChannel();
+        Module.startSteps.port1.onmessage = function () { _updraft_start_step(); };
+    }
+    Module.startSteps.port2.postMessage(0);
+});
+// clang-format on
+
+void addStartSteps(WebGame& g) {
+    auto& steps = g.startSteps;
+    steps.push_back([&g] {
+        g.session = std::make_unique<GameSession>(g.commandLine);
+        g.session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
+        return true;
+    });
+    steps.push_back([&g] { return g.canvas.open(); });
+    steps.push_back([&g] {
+        g.renderer = std::make_unique<Renderer>(
+            g.session->assetsDir(),
+            std::make_unique<AtlasTextRasterizer>(g.session->assetsDir() + "/fonts"));
+        g.renderer->setPictureDecoder(&g.session->pictureDecoder());
+        g.renderer->setPictureStore(&g.session->pictures());
+        // The browser decodes the menu's pictures off the page's thread before the frame that
+        // shows them (page_picture_decode_worker.cpp).
+        g.renderer->setDecodeWorker(&g.session->decodeWorker(), false);
+        return true;
+    });
+    // The shaders, a few at a time.
+    for (int part = 0; part < Renderer::kInitParts; ++part)
+        steps.push_back([&g, part] { return g.renderer->initPart(part); });
+    steps.push_back([&g] {
+        Engine& engine = g.session->engine();
+        // Still frames are skipped (the default): the canvas keeps the last picture drawn.
+        g.audio = std::make_unique<WebAudioOutput>(g.session->assetsDir() + "/sounds");
+        g.device = std::make_unique<WebDevice>(engine, g.renderer.get(), &g.session->pictures());
+        engine.provide<AudioOutput>(g.audio.get());
+        engine.provide<DeviceServices>(g.device.get());
+        engine.provide<RenderScale>(&g.scale);
+        g.fixedScale = static_cast<float>(EM_ASM_DOUBLE({
+            var f = parseFloat(new URLSearchParams(window.location.search).get('renderScale'));
+            return f > 0 && f <= 1 ? f : 0;
+        }));
+        engine.addSystem(*g.device);
+        if (WebAdBridge::connected()) {
+            g.adBridge = std::make_unique<WebAdBridge>();
+            engine.provide<AdNetwork>(g.adBridge.get());
+            engine.provide<VideoAds>(g.adBridge.get());
+            logLine("ads: the page's ad network is connected");
+        }
+        return true;
+    });
+    steps.push_back([&g] {
+        Engine& engine = g.session->engine();
+        std::string first = g.commandLine.scene.empty() ? "Menu" : g.commandLine.scene;
+        if (!engine.loadScene(first) && !engine.loadScene("Menu")) return false;
+        // The levels' data package follows the menu's (index.html): a scene not in yet waits
+        // for it, the page's progress bar over the menu, and loads once it is in.
+        engine.setSceneGate([](std::string_view name) {
+            if (!game->session->engine().findSceneFile(name).empty()) return true;
+            return EM_ASM_INT({
+                if (!Module.waitForLevelData || Module.levelDataReady) return 1;
+                Module.waitForLevelData();
+                return 0;
+            }) != 0;
+        });
+        return true;
+    });
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void updraft_start_step() {
+    WebGame& g = *game;
+    if (!g.startSteps[g.started++]()) {
+        giveUp();
+        return;
+    }
+    if (g.started < g.startSteps.size()) {
+        postStartStep();
+        return;
+    }
+    // Frames follow the page's animation frames; the page keeps the game.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, false);
 }
 
 int main(int argc, char** argv) {
@@ -120,47 +228,7 @@ int main(int argc, char** argv) {
     game = new WebGame;
     game->commandLine = *cl;
     game->commandLine.dataDir = "/data";  // kept in IndexedDB (web_page.js)
-    game->session = std::make_unique<GameSession>(game->commandLine);
-    Engine& engine = game->session->engine();
-    game->session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
-    if (!game->canvas.open()) return 1;
-    game->renderer = std::make_unique<Renderer>(
-        game->session->assetsDir(),
-        std::make_unique<AtlasTextRasterizer>(game->session->assetsDir() + "/fonts"));
-    game->renderer->setPictureDecoder(&game->session->pictureDecoder());
-    game->renderer->setPictureStore(&game->session->pictures());
-    if (!game->renderer->init()) return 1;
-    // Still frames are skipped (the default): the canvas keeps the last picture drawn.
-    game->audio = std::make_unique<WebAudioOutput>(game->session->assetsDir() + "/sounds");
-    game->device =
-        std::make_unique<WebDevice>(engine, game->renderer.get(), &game->session->pictures());
-    engine.provide<AudioOutput>(game->audio.get());
-    engine.provide<DeviceServices>(game->device.get());
-    engine.provide<RenderScale>(&game->scale);
-    game->fixedScale = static_cast<float>(EM_ASM_DOUBLE({
-        var f = parseFloat(new URLSearchParams(window.location.search).get('renderScale'));
-        return f > 0 && f <= 1 ? f : 0;
-    }));
-    engine.addSystem(*game->device);
-    if (WebAdBridge::connected()) {
-        game->adBridge = std::make_unique<WebAdBridge>();
-        engine.provide<AdNetwork>(game->adBridge.get());
-        engine.provide<VideoAds>(game->adBridge.get());
-        logLine("ads: the page's ad network is connected");
-    }
-    std::string first = game->commandLine.scene.empty() ? "Menu" : game->commandLine.scene;
-    if (!engine.loadScene(first) && !engine.loadScene("Menu")) return 1;
-    // The levels' data package follows the menu's (index.html): a scene not in yet waits for
-    // it, the page's progress bar over the menu, and loads once it is in.
-    engine.setSceneGate([](std::string_view name) {
-        if (!game->session->engine().findSceneFile(name).empty()) return true;
-        return EM_ASM_INT({
-            if (!Module.waitForLevelData || Module.levelDataReady) return 1;
-            Module.waitForLevelData();
-            return 0;
-        }) != 0;
-    });
-    // Frames follow the page's animation frames; main returns and the page keeps the game.
-    emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+    addStartSteps(*game);
+    postStartStep();
     return 0;
 }

@@ -212,6 +212,24 @@ void GuiRenderer::prefetch(const DrawList& list) {
     }
 }
 
+bool GuiRenderer::loadDecoded(const DrawList& list, uint64_t stamp) {
+    bool all = true;
+    auto load = [&](const std::string& picture) {
+        if (picture.empty()) return;
+        if (!textures_.ready(picture)) {
+            all = false;
+            return;
+        }
+        (void)textures_.get(picture, stamp);
+        (void)layout(picture);
+    };
+    for (const DrawItem& item : list.items) {
+        load(itemPicture(item));
+        load(item.extra);
+    }
+    return all;
+}
+
 void GuiRenderer::addItem(const DrawItem& item, float scaleX, float scaleY, uint64_t stamp) {
     float x0 = item.rect.x * scaleX, y0 = item.rect.y * scaleY;
     float x1 = (item.rect.x + item.rect.w) * scaleX, y1 = (item.rect.y + item.rect.h) * scaleY;

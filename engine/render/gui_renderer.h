@@ -34,6 +34,9 @@ public:
     void draw(const DrawList& list, int width, int height, uint64_t stamp);
     // Starts decoding the pictures `list` draws that are not loaded yet (see TextureCache).
     void prefetch(const DrawList& list);
+    // Makes the textures of the pictures `list` draws that are decoded, stamped with `stamp`;
+    // false while any of them is still in decoding.
+    bool loadDecoded(const DrawList& list, uint64_t stamp);
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
 

@@ -85,6 +85,7 @@ struct Renderer::Impl {
           textures(dir + "/textures"),
           text(std::make_unique<PixelFontRasterizer>(std::move(rasterizer))) {}
     bool init();
+    bool initPart(int part);
     // Draws the scene unless the frame is the same as the last one drawn (then false, and
     // nothing is drawn); the key covers `gui` and `overlay` too, since the picture holds them.
     bool drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
@@ -101,8 +102,19 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::init() {
-    textures.init();
-    return gui.init() && terrain.init() && sky.init() && shadows.init() && meshes.init();
+    for (int part = 0; part < kInitParts; ++part)
+        if (!initPart(part)) return false;
+    return true;
+}
+
+bool Renderer::Impl::initPart(int part) {
+    switch (part) {
+        case 0: textures.init(); return gui.init();
+        case 1: return terrain.init();
+        case 2: return sky.init();
+        case 3: return shadows.init();
+        default: return meshes.init();
+    }
 }
 
 // The first row from the bottom that may show sky: below it every ray meets the terrain. A
@@ -406,11 +418,27 @@ bool Renderer::init() {
     return impl_->init();
 }
 
+bool Renderer::initPart(int part) {
+    return impl_->initPart(part);
+}
+
 bool Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
                       int height) {
     Impl& r = *impl_;
     r.stats = {};
     r.stampNow = engine.frameCount();
+    // A worker that cannot be waited for decodes the GUI's new pictures before the frame that
+    // shows them: until they are all in, the screen keeps the last frame drawn, and each one's
+    // texture is made in the frame it comes in, so that no frame makes them all.
+    if (!r.textures.canWait()) {
+        bool ready = true;
+        for (const DrawList* list : {gui, overlay}) {
+            if (!list) continue;
+            r.gui.prefetch(*list);
+            ready = r.gui.loadDecoded(*list, r.stampNow) && ready;
+        }
+        if (!ready) return false;
+    }
     auto now = std::chrono::steady_clock::now();
     r.inParts = r.budget.shortOfTime(std::chrono::duration<double>(now - r.lastStart).count(),
                                      r.lastDrawn);
@@ -446,8 +474,8 @@ void Renderer::setPictureDecoder(const PictureDecoder* decoder) {
     impl_->textures.setPictureDecoder(decoder);
 }
 
-void Renderer::setDecodeWorker(PictureDecodeWorker* worker) {
-    impl_->textures.setDecodeWorker(worker);
+void Renderer::setDecodeWorker(PictureDecodeWorker* worker, bool canWait) {
+    impl_->textures.setDecodeWorker(worker, canWait);
 }
 
 void Renderer::setPictureStore(const PictureStore* store) {

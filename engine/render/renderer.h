@@ -39,11 +39,16 @@ public:
     // Decodes the picture files of assets/textures (the backend's decoder).
     void setPictureDecoder(const PictureDecoder* decoder);
     void setPictureStore(const PictureStore* store);
-    // Pictures the GUI shows for the first time are decoded on `worker` while the scene is
-    // drawn (a thread of its own: not the browser's worker).
-    void setDecodeWorker(PictureDecodeWorker* worker);
+    // Pictures the GUI shows for the first time are decoded on `worker`: with `canWait` (a
+    // thread of its own) while the scene is drawn; without (the browser's worker, whose
+    // outcomes come on a later turn of the page's event loop) before the frame that shows
+    // them, which is not drawn until they are in.
+    void setDecodeWorker(PictureDecodeWorker* worker, bool canWait = true);
     // Builds shaders and buffers; false (logged) when the context cannot run them.
     [[nodiscard]] bool init();
+    // The same in kInitParts parts, 0 first, for a page whose thread must answer in between.
+    static constexpr int kInitParts = 5;
+    [[nodiscard]] bool initPart(int part);
     // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be
     // null) into a drawable of width x height pixels. Pictures and text used are stamped with
     // the engine's frame count. False when the frame is the same as the last one drawn: then

@@ -76,6 +76,11 @@ void TextureCache::prefetch(const std::string& name) {
     pending_[name] = {worker_->decodeLater(readFile(path), true), path};
 }
 
+bool TextureCache::ready(const std::string& name) const {
+    auto it = pending_.find(name);
+    return it == pending_.end() || it->second.job->done.load();
+}
+
 std::string TextureCache::readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
@@ -93,7 +98,13 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
     }
     DecodedPicture decoded;
     std::string path;
-    if (auto it = pending_.find(name); it != pending_.end()) {
+    auto it = pending_.find(name);
+    if (it != pending_.end() && !canWait_ && !it->second.job->done.load()) {
+        // Needed now from a worker that cannot be waited for: decoded here instead.
+        pending_.erase(it);
+        it = pending_.end();
+    }
+    if (it != pending_.end()) {
         it->second.job->wait();
         decoded = std::move(it->second.job->outcome);
         path = std::move(it->second.path);

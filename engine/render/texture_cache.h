@@ -3,7 +3,8 @@
 // backend's picture decoder on first use and kept as GL textures until released. A missing
 // picture logs one line and draws as a plain grey placeholder. With a decode worker, pictures
 // named ahead of their use are decoded there meanwhile, mipmap levels and all, and their first
-// use only uploads them.
+// use only uploads them. A worker that cannot be waited for (the browser's) is asked with
+// ready() before the pictures are used.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,12 +45,22 @@ public:
     void setPictureStore(const PictureStore* store) { store_ = store; }
     // Decodes the picture files; without one every file draws as the placeholder.
     void setPictureDecoder(const PictureDecoder* decoder) { decoder_ = decoder; }
-    // Where prefetch() decodes, beside the decoder; it must outlive the cache's use and hand
-    // outcomes over on another thread (not the browser's worker). None: prefetch() does nothing.
-    void setDecodeWorker(PictureDecodeWorker* worker) { worker_ = worker; }
+    // Where prefetch() decodes, beside the decoder; it must outlive the cache's use. With
+    // `canWait` get() waits for a picture in decoding (a worker on a thread of its own);
+    // without, the caller uses a picture only once ready() says so (the browser's worker,
+    // whose outcomes come on a later turn of the page's event loop). None: prefetch() does
+    // nothing.
+    void setDecodeWorker(PictureDecodeWorker* worker, bool canWait) {
+        worker_ = worker;
+        canWait_ = canWait;
+    }
+    // get() may wait for a picture in decoding.
+    bool canWait() const { return canWait_; }
     // Starts decoding the picture `name` on the decode worker, unless it is loaded, on its
-    // way or not a file; get() then waits for it rather than decoding it again.
+    // way or not a file; get() then takes that outcome rather than decoding it again.
     void prefetch(const std::string& name);
+    // The picture `name` is not in decoding any more (or never was).
+    bool ready(const std::string& name) const;
     // The picture `name` (a file under the textures folder, the extension optional), marked as
     // used at `stamp`.
     const Texture& get(const std::string& name, uint64_t stamp);
@@ -79,6 +90,7 @@ private:
     const PictureStore* store_ = nullptr;
     const PictureDecoder* decoder_ = nullptr;
     PictureDecodeWorker* worker_ = nullptr;
+    bool canWait_ = true;
     std::unordered_map<std::string, Pending> pending_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> reportedMissing_;

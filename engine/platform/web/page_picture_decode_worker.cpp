@@ -28,7 +28,7 @@ EM_JS(void, webPictureDecode, (int id, const char* data, int size), {
             ' createImageBitmap(new Blob([e.data.bytes]),' +
             ' {premultiplyAlpha: "none", colorSpaceConversion: "none"}).then(function (bitmap) {' +
             ' var canvas = new OffscreenCanvas(bitmap.width, bitmap.height);' +
-            ' var g = canvas.getContext("2d"); g.drawImage(bitmap, 0, 0);' +
+            ' var g = canvas.getContext("2d", {willReadFrequently: true}); g.drawImage(bitmap, 0, 0);' +
             ' var px = g.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer;' +
             ' postMessage({id: e.data.id, w: bitmap.width, h: bitmap.height, px: px}, [px]);' +
             ' }).catch(function (err) { postMessage({id: e.data.id, error: String(err)}); }); };';

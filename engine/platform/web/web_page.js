@@ -58,7 +58,10 @@ if (window.history && history.pushState) {
 // keeps this build's files for visits with no network. A newer build it installed in the
 // background during an earlier visit takes over at the start of the next one: the game waits
 // (a run dependency) while the page asks, and the page reloads on the newer build's files
-// before any of the older build runs, so no visit mixes the two.
+// before any of the older build runs, so no visit mixes the two. On a first visit the worker
+// is registered once the menu is shown (index.html's Module.whenMenuShown): its copy of every
+// file then does not compete with the menu's start, and the levels' data the page asks for at
+// the menu comes over the network as it is.
 (function () {
   var sw = navigator.serviceWorker;
   if (!sw || !window.isSecureContext) return;
@@ -66,8 +69,14 @@ if (window.history && history.pushState) {
   sw.addEventListener('controllerchange', function () {
     if (hadController && !reloading) { reloading = true; window.location.reload(); }
   });
-  sw.register('sw.js').catch(function (err) { console.log('app: no offline copy (' + err + ')'); });
-  if (!hadController) return;
+  function register() {
+    sw.register('sw.js').catch(function (err) { console.log('app: no offline copy (' + err + ')'); });
+  }
+  if (!hadController) {
+    Module.whenMenuShown = register;
+    return;
+  }
+  register();
   Module.preRun.push(function () {
     addRunDependency('app-update');
     var done = false;

@@ -1,0 +1,83 @@
+// Pictures decoded ahead on a worker that the cache may not wait for (as the browser's): ready()
+// tells when one has come in, and get() then makes the texture that decoding at once makes; a
+// name never asked ahead is ready at once.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "engine/gui/picture_store.h"
+#include "engine/platform/picture_decode_worker.h"
+#include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/sdl_picture_decoder.h"
+#include "engine/render/texture_cache.h"
+#include "tests/engine/platform/sdl/window_test.h"
+
+using namespace updraft;
+using render::Texture;
+using render::TextureCache;
+
+class TextureWorker : public WindowTest {
+protected:
+    // A PNG of w x h pixels, each `rgba`, but the first pixel's alpha `firstAlpha`.
+    void writePng(const std::string& name, int w, int h, const uint8_t rgba[4],
+                  uint8_t firstAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                for (int c = 0; c < 4; ++c) p[c] = rgba[c];
+            }
+        static_cast<uint8_t*>(s->pixels)[3] = firstAlpha;
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / "textures" / name).string().c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+};
+
+TEST_F(TextureWorker, ReadyPicturesMakeTheTextureGetMakes) {
+    DesktopWindow window;
+    WindowSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    ASSERT_TRUE(window.open(settings));
+    std::filesystem::create_directories(dir_ / "textures");
+    const uint8_t red[4] = {200, 10, 10, 255};
+    writePng("plain.png", 8, 4, red, 255);
+    writePng("holed.png", 6, 6, red, 0);
+    std::ofstream(dir_ / "textures" / "broken.png") << "not a picture";
+    PictureStore store;
+    store.put("stored", Picture{2, 2, std::vector<uint8_t>(16, 255)});
+    SdlPictureDecoder decoder;
+    PictureDecodeWorker worker(decoder);
+
+    for (const char* name : {"plain.png", "holed", "broken.png", "nowhere", "stored"}) {
+        SCOPED_TRACE(name);
+        TextureCache atOnce((dir_ / "textures").string()), ahead((dir_ / "textures").string());
+        for (TextureCache* cache : {&atOnce, &ahead}) {
+            cache->init();
+            cache->setPictureDecoder(&decoder);
+            cache->setPictureStore(&store);
+        }
+        ahead.setDecodeWorker(&worker, false);
+        EXPECT_FALSE(ahead.canWait());
+        EXPECT_TRUE(ahead.ready(name));  // not asked for yet
+        const Texture want = atOnce.get(name, 1);
+        ahead.prefetch(name);
+        // The worker's outcome comes when it comes: asked again until it has (bounded).
+        for (int tries = 0; tries < 5000 && !ahead.ready(name); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(ahead.ready(name));
+        const Texture got = ahead.get(name, 1);
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_EQ(got.height, want.height);
+        EXPECT_EQ(got.opaque, want.opaque);
+        EXPECT_EQ(got.solid, want.solid);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got.color[i], want.color[i]);
+        EXPECT_TRUE(ahead.ready(name));
+    }
+}
