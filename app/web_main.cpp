@@ -158,11 +158,10 @@ void addStartSteps(WebGame& g) {
         // The browser decodes the menu's pictures off the page's thread before the frame that
         // shows them (page_picture_decode_worker.cpp).
         g.renderer->setDecodeWorker(&g.session->decodeWorker(), false);
+        // The browser compiles them while the next steps run; the renderer's parts take them up.
+        g.renderer->prepareShaders();
         return true;
     });
-    // The shaders, a few at a time.
-    for (int part = 0; part < Renderer::kInitParts; ++part)
-        steps.push_back([&g, part] { return g.renderer->initPart(part); });
     steps.push_back([&g] {
         Engine& engine = g.session->engine();
         // Still frames are skipped (the default): the canvas keeps the last picture drawn.
@@ -200,6 +199,8 @@ void addStartSteps(WebGame& g) {
         });
         return true;
     });
+    for (int part = 0; part < Renderer::kInitParts; ++part)
+        steps.push_back([&g, part] { return g.renderer->initPart(part); });
 }
 
 }  // namespace

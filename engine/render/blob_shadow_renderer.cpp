@@ -42,9 +42,14 @@ BlobShadowRenderer::~BlobShadowRenderer() {
     if (program_) gl::DeleteProgram(program_);
 }
 
-bool BlobShadowRenderer::init() {
+void BlobShadowRenderer::prepare() {
     std::string vertex = std::string(kLightingGlsl) + kVertexBody;
-    program_ = gl::buildProgram("blob shadow", vertex.c_str(), kFragmentShader);
+    programBuild_ = gl::ProgramBuild("blob shadow", vertex.c_str(), kFragmentShader);
+}
+
+bool BlobShadowRenderer::init() {
+    if (!programBuild_.started()) prepare();
+    program_ = programBuild_.finish();
     if (!program_) return false;
     lighting_.locate(program_);
     gl::GenVertexArrays(1, &vao_);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/scene_view.h"
 
 namespace updraft::render {
@@ -18,6 +19,9 @@ public:
     BlobShadowRenderer(const BlobShadowRenderer&) = delete;
     BlobShadowRenderer& operator=(const BlobShadowRenderer&) = delete;
 
+    // Starts the driver compiling its programs; init() finishes them (and starts them first
+    // when this was not called).
+    void prepare();
     [[nodiscard]] bool init();
     // Queues a disc of `radius` around world (x, z), `darkness` (0..1) at its centre.
     void add(float x, float z, float radius, float darkness, const GroundHeight& ground);
@@ -29,6 +33,7 @@ public:
     void dropQueued() { vertices_.clear(); }
 
 private:
+    gl::ProgramBuild programBuild_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
     LightingUniforms lighting_;
     std::vector<float> vertices_;  // per point: world x, y, z, disc u, v, darkness

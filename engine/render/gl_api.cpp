@@ -21,53 +21,77 @@ bool load(ProcLoader loader, std::string& missing) {
 
 namespace {
 
-GLuint compile(const char* name, GLenum kind, const char* source) {
+GLuint startShader(GLenum kind, const char* source) {
     const char* header = isEs ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const char* parts[] = {header, source};
     GLuint shader = CreateShader(kind);
     ShaderSource(shader, 2, parts, nullptr);
     CompileShader(shader);
+    return shader;
+}
+
+// Logs why `shader` did not compile; false when it did.
+bool reportShader(const char* name, GLuint shader) {
     GLint ok = 0;
     GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[2048] = {};
-        GetShaderInfoLog(shader, sizeof text, nullptr, text);
-        // The driver's log runs over many lines; the game's log keeps to one per message.
-        logLine(std::string("renderer: shader ") + name +
-                " does not compile: " + safeQuote(text, sizeof text));
-        DeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (ok) return false;
+    char text[2048] = {};
+    GetShaderInfoLog(shader, sizeof text, nullptr, text);
+    // The driver's log runs over many lines; the game's log keeps to one per message.
+    logLine(std::string("renderer: shader ") + name + " does not compile: " +
+            safeQuote(text, sizeof text));
+    return true;
 }
 
 }  // namespace
 
-GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
-    if (!vs || !fs) {
-        if (vs) DeleteShader(vs);
-        if (fs) DeleteShader(fs);
-        return 0;
-    }
-    GLuint program = CreateProgram();
-    AttachShader(program, vs);
-    AttachShader(program, fs);
-    LinkProgram(program);
-    DeleteShader(vs);
-    DeleteShader(fs);
+ProgramBuild::ProgramBuild(const char* name, const char* vertexSource,
+                           const char* fragmentSource)
+    : name_(name) {
+    vertex_ = startShader(GL_VERTEX_SHADER, vertexSource);
+    fragment_ = startShader(GL_FRAGMENT_SHADER, fragmentSource);
+    program_ = CreateProgram();
+    AttachShader(program_, vertex_);
+    AttachShader(program_, fragment_);
+    LinkProgram(program_);
+}
+
+ProgramBuild& ProgramBuild::operator=(ProgramBuild&& other) noexcept {
+    std::swap(name_, other.name_);
+    std::swap(program_, other.program_);
+    std::swap(vertex_, other.vertex_);
+    std::swap(fragment_, other.fragment_);
+    return *this;
+}
+
+ProgramBuild::~ProgramBuild() {
+    if (program_) DeleteProgram(program_);
+    if (vertex_) DeleteShader(vertex_);
+    if (fragment_) DeleteShader(fragment_);
+}
+
+GLuint ProgramBuild::finish() {
+    if (!program_) return 0;
     GLint ok = 0;
-    GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    // A shader that does not compile is what the log names; the link's own log otherwise.
+    if (!ok && !reportShader(name_, vertex_) && !reportShader(name_, fragment_)) {
         char text[2048] = {};
-        GetProgramInfoLog(program, sizeof text, nullptr, text);
-        logLine(std::string("renderer: program ") + name +
+        GetProgramInfoLog(program_, sizeof text, nullptr, text);
+        logLine(std::string("renderer: program ") + name_ +
                 " does not link: " + safeQuote(text, sizeof text));
-        DeleteProgram(program);
-        return 0;
     }
+    DeleteShader(vertex_);
+    DeleteShader(fragment_);
+    vertex_ = fragment_ = 0;
+    GLuint program = ok ? program_ : 0;
+    if (!ok) DeleteProgram(program_);
+    program_ = 0;
     return program;
+}
+
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+    return ProgramBuild(name, vertexSource, fragmentSource).finish();
 }
 
 }  // namespace updraft::gl

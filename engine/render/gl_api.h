@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include <string>
+#include <utility>
 
 namespace updraft::gl {
 
@@ -98,7 +99,26 @@ using ProcLoader = void* (*)(const char* name);
 // True when the current context is OpenGL ES (shaders then start with "#version 300 es").
 inline bool isEs = true;
 
-// A program from vertex and fragment sources without their #version line; 0 on failure (logged).
+// A program from vertex and fragment sources without their #version line, compiled and linked
+// by the driver while the caller goes on: nothing here waits for the driver until finish(),
+// which a browser's WebGL answers only once its compiler is done.
+class ProgramBuild {
+public:
+    ProgramBuild() = default;
+    ProgramBuild(const char* name, const char* vertexSource, const char* fragmentSource);
+    ProgramBuild(ProgramBuild&& other) noexcept { *this = std::move(other); }
+    ProgramBuild& operator=(ProgramBuild&& other) noexcept;
+    ~ProgramBuild();
+    bool started() const { return program_ != 0; }
+    // The linked program, now the caller's; 0 on failure (logged).
+    GLuint finish();
+
+private:
+    const char* name_ = "";
+    GLuint program_ = 0, vertex_ = 0, fragment_ = 0;
+};
+
+// The same, waited for at once.
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
 }  // namespace updraft::gl

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/render/text_cache.h"
 #include "engine/render/texture_cache.h"
@@ -77,9 +76,15 @@ GuiRenderer::~GuiRenderer() {
     if (plainProgram_) gl::DeleteProgram(plainProgram_);
 }
 
+void GuiRenderer::prepare() {
+    programBuild_ = gl::ProgramBuild("gui", kVertexShader, kFragmentShader);
+    plainBuild_ = gl::ProgramBuild("plain gui", kVertexShader, kPlainFragmentShader);
+}
+
 bool GuiRenderer::init() {
-    program_ = gl::buildProgram("gui", kVertexShader, kFragmentShader);
-    plainProgram_ = gl::buildProgram("plain gui", kVertexShader, kPlainFragmentShader);
+    if (!programBuild_.started()) prepare();
+    program_ = programBuild_.finish();
+    plainProgram_ = plainBuild_.finish();
     if (!program_ || !plainProgram_) return false;
     viewportUniform_ = gl::GetUniformLocation(program_, "uViewport");
     plainViewportUniform_ = gl::GetUniformLocation(plainProgram_, "uViewport");
@@ -148,11 +153,10 @@ const PictureLayout* GuiRenderer::layout(const std::string& picture) {
         if (base.size() > std::string(ext).size() &&
             base.compare(base.size() - std::string(ext).size(), std::string::npos, ext) == 0)
             base.resize(base.size() - std::string(ext).size());
-    std::ifstream file(textures_.dir() + "/" + base + ".layout.json");
-    if (!file) return nullptr;  // stretched whole
-    std::stringstream text;
-    text << file.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!readWholeFile(textures_.dir() + "/" + base + ".layout.json", text))
+        return nullptr;  // stretched whole
+    Json json = Json::parse(text, nullptr, false);
     std::string error = json.is_discarded() ? "not JSON" : "";
     if (error.empty()) entry = parsePictureLayout(json, error);
     if (!entry) logLine("renderer: the layout of " + picture + " is ignored: " + error);

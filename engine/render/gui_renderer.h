@@ -28,6 +28,9 @@ public:
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
+    // Starts the driver compiling its programs; init() finishes them (and starts them first
+    // when this was not called).
+    void prepare();
     [[nodiscard]] bool init();
     // Draws `list` into a drawable of width x height pixels: the immediate-mode items first,
     // then the retained ones, each in list order.
@@ -68,6 +71,7 @@ private:
 
     TextureCache& textures_;
     TextCache& text_;
+    gl::ProgramBuild programBuild_, plainBuild_;
     GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
     GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
     std::vector<Vertex> vertices_;

@@ -98,15 +98,21 @@ MeshBatches::~MeshBatches() {
         if (program) gl::DeleteProgram(program);
 }
 
-bool MeshBatches::init() {
+void MeshBatches::prepare() {
     std::string meshVertex = std::string(kLightingGlsl) + kMeshVertexBody;
     const char* names[kShadings] = {"mesh", "plain mesh", "building"};
     const std::string fragments[kShadings] = {std::string(kMeshFragmentInputs) + kMeshFragmentBody,
                                               kPlainMeshFragmentShader,
                                               std::string(kMeshFragmentInputs) +
                                                   kWindowsFragmentBody};
+    for (int i = 0; i < kShadings; ++i)
+        builds_[i] = gl::ProgramBuild(names[i], meshVertex.c_str(), fragments[i].c_str());
+}
+
+bool MeshBatches::init() {
+    if (!builds_[0].started()) prepare();
     for (int i = 0; i < kShadings; ++i) {
-        programs_[i] = gl::buildProgram(names[i], meshVertex.c_str(), fragments[i].c_str());
+        programs_[i] = builds_[i].finish();
         if (!programs_[i]) return false;
         lighting_[i].locate(programs_[i]);
     }

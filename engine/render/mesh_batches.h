@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/scene_view.h"
 
@@ -41,6 +42,9 @@ public:
     MeshBatches(const MeshBatches&) = delete;
     MeshBatches& operator=(const MeshBatches&) = delete;
 
+    // Starts the driver compiling its programs; init() finishes them (and starts them first
+    // when this was not called).
+    void prepare();
     [[nodiscard]] bool init();
     // The GPU mesh of `renderer`'s shape at `detail` (round shapes), built on first use;
     // `key` is set to the name its batches go under. Null (logged once) for an unknown shape.
@@ -51,6 +55,7 @@ public:
 
 private:
     enum Shading { kPicture, kPlain, kWindows, kShadings };
+    gl::ProgramBuild builds_[kShadings];
     GLuint programs_[kShadings] = {};
     LightingUniforms lighting_[kShadings];
     GLuint instanceVbo_ = 0;

@@ -84,6 +84,7 @@ struct Renderer::Impl {
         : assetsDir(dir),
           textures(dir + "/textures"),
           text(std::make_unique<PixelFontRasterizer>(std::move(rasterizer))) {}
+    void prepareShaders();
     bool init();
     bool initPart(int part);
     // Draws the scene unless the frame is the same as the last one drawn (then false, and
@@ -101,7 +102,18 @@ struct Renderer::Impl {
                       int height, double seconds);
 };
 
+void Renderer::Impl::prepareShaders() {
+    gui.prepare();
+    terrain.prepare();
+    sky.prepare();
+    shadows.prepare();
+    meshes.prepare();
+    scaledView.prepare();
+    gl::Flush();  // to the driver now, not with the next frame's commands
+}
+
 bool Renderer::Impl::init() {
+    prepareShaders();
     for (int part = 0; part < kInitParts; ++part)
         if (!initPart(part)) return false;
     return true;
@@ -416,6 +428,10 @@ Renderer::~Renderer() = default;
 
 bool Renderer::init() {
     return impl_->init();
+}
+
+void Renderer::prepareShaders() {
+    impl_->prepareShaders();
 }
 
 bool Renderer::initPart(int part) {

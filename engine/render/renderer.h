@@ -46,7 +46,10 @@ public:
     void setDecodeWorker(PictureDecodeWorker* worker, bool canWait = true);
     // Builds shaders and buffers; false (logged) when the context cannot run them.
     [[nodiscard]] bool init();
-    // The same in kInitParts parts, 0 first, for a page whose thread must answer in between.
+    // The same in steps, for a page whose thread must answer in between: prepareShaders()
+    // starts the driver compiling every shader, and the kInitParts parts (0 first), best run
+    // a while later, take them up and make the buffers.
+    void prepareShaders();
     static constexpr int kInitParts = 5;
     [[nodiscard]] bool initPart(int part);
     // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be

@@ -49,13 +49,18 @@ void ScaledView::freeTarget() {
     targetWidth_ = targetHeight_ = 0;
 }
 
+void ScaledView::prepare() {
+    programBuild_ = gl::ProgramBuild("scaled view", kVertexShader, kFragmentShader);
+}
+
 bool ScaledView::makeTarget(int width, int height) {
     if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return true;
     freeTarget();
     for (int i = 0; i < 8 && gl::GetError() != GL_NO_ERROR; ++i) {
     }  // earlier errors are not this target's
     if (!program_) {
-        program_ = gl::buildProgram("scaled view", kVertexShader, kFragmentShader);
+        if (!programBuild_.started()) prepare();
+        program_ = programBuild_.finish();
         if (!program_) return false;
         gl::UseProgram(program_);
         gl::Uniform1i(gl::GetUniformLocation(program_, "uScene"), 0);

@@ -20,6 +20,8 @@ public:
     // Binds the offscreen picture of scaledWidth x scaledHeight for the scene. False (once
     // logged) when this context cannot make one: the scene is then drawn at full size.
     bool begin(int width, int height, int scaledWidth, int scaledHeight);
+    // Starts the driver compiling the stretching program, which the first begin() finishes.
+    void prepare();
     // Stretches the picture over the width x height of `begin` in the framebuffer bound before.
     void finish();
 
@@ -28,6 +30,7 @@ private:
     void freeTarget();
 
     GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
+    gl::ProgramBuild programBuild_;
     GLuint program_ = 0, vao_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int width_ = 0, height_ = 0;

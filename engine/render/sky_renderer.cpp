@@ -89,12 +89,18 @@ SkyRenderer::~SkyRenderer() {
     if (sunProgram_) gl::DeleteProgram(sunProgram_);
 }
 
-bool SkyRenderer::init() {
+void SkyRenderer::prepare() {
     std::string gridVertex = std::string(kRayUniforms) + kNoiseGlsl + kGridVertexBody;
     std::string sunVertex = std::string(kRayUniforms) + kSunVertexBody;
     std::string sunFragment = std::string(kRayUniforms) + kSunFragmentBody;
-    gridProgram_ = gl::buildProgram("sky", gridVertex.c_str(), kVertexColorFragmentShader);
-    sunProgram_ = gl::buildProgram("sun", sunVertex.c_str(), sunFragment.c_str());
+    gridBuild_ = gl::ProgramBuild("sky", gridVertex.c_str(), kVertexColorFragmentShader);
+    sunBuild_ = gl::ProgramBuild("sun", sunVertex.c_str(), sunFragment.c_str());
+}
+
+bool SkyRenderer::init() {
+    if (!gridBuild_.started()) prepare();
+    gridProgram_ = gridBuild_.finish();
+    sunProgram_ = sunBuild_.finish();
     if (!gridProgram_ || !sunProgram_) return false;
     grid_.locate(gridProgram_);
     sunDisc_.locate(sunProgram_);

@@ -3,6 +3,7 @@
 // around the sun, a few soft clouds and the sun's disc. Colours are worked out at the corners
 // of a coarse screen grid and blended between them (a software rasteriser pays per pixel), and
 // only the disc is worked out per pixel, in a small square around it.
+#include "engine/render/gl_api.h"
 #include "engine/render/scene_view.h"
 
 namespace updraft {
@@ -24,6 +25,9 @@ public:
     SkyRenderer(const SkyRenderer&) = delete;
     SkyRenderer& operator=(const SkyRenderer&) = delete;
 
+    // Starts the driver compiling its programs; init() finishes them (and starts them first
+    // when this was not called).
+    void prepare();
     [[nodiscard]] bool init();
     // Draws the sky at the far depth into rows `fromRow` and up of a `width` x `height`
     // drawable; `seconds` moves the clouds along.
@@ -32,6 +36,7 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
+    gl::ProgramBuild gridBuild_, sunBuild_;
     GLuint gridProgram_ = 0, sunProgram_ = 0;
     GLuint gridVao_ = 0, gridVbo_ = 0, gridIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
     struct Uniforms {

@@ -70,9 +70,14 @@ TerrainRenderer::~TerrainRenderer() {
     if (program_) gl::DeleteProgram(program_);
 }
 
-bool TerrainRenderer::init() {
+void TerrainRenderer::prepare() {
     std::string vertex = std::string(kLightingGlsl) + kNoiseGlsl + kVertexBody;
-    program_ = gl::buildProgram("terrain", vertex.c_str(), kVertexColorFragmentShader);
+    programBuild_ = gl::ProgramBuild("terrain", vertex.c_str(), kVertexColorFragmentShader);
+}
+
+bool TerrainRenderer::init() {
+    if (!programBuild_.started()) prepare();
+    program_ = programBuild_.finish();
     if (!program_) return false;
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");

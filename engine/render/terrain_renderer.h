@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/gl_api.h"
 #include "engine/core/handle.h"
 #include "engine/render/scene_view.h"
 
@@ -41,6 +42,9 @@ public:
     TerrainRenderer(const TerrainRenderer&) = delete;
     TerrainRenderer& operator=(const TerrainRenderer&) = delete;
 
+    // Starts the driver compiling its programs; init() finishes them (and starts them first
+    // when this was not called).
+    void prepare();
     [[nodiscard]] bool init();
     // Draws the terrain of `owner` (its chunks are built the first time). `inParts`: the driver
     // is handed the triangles in parts as they are sent (see Renderer::setFrameBudget).
@@ -82,6 +86,7 @@ private:
     int joins(const Field& field, const Chunk& chunk) const;
     void freeField(Field& field);
 
+    gl::ProgramBuild programBuild_;
     GLuint program_ = 0, indexBuffer_ = 0;
     std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
     LightingUniforms lighting_;

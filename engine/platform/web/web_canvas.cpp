@@ -170,6 +170,9 @@ bool WebCanvas::open() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.antialias = EM_FALSE;
+    // WebGL 2 itself is all the renderer uses; turning on every extension the browser offers
+    // costs a query of each, a long hold of the page's thread as it starts.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     w.context = emscripten_webgl_create_context(w.selector.c_str(), &attributes);
     if (w.context <= 0) {
         logLine("canvas: this browser has no WebGL 2");
