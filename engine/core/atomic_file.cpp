@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace updraft {
 
@@ -43,12 +42,16 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
+    // In one read of its measured size: copied through a string stream, a browser's build
+    // takes a hundredth of a second for a scene file.
+    std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
     if (in.bad()) return false;
-    bytes = text.str();
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return true;
 }
 

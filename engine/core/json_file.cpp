@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/quoted_text.h"
 
 namespace updraft {
@@ -70,15 +69,12 @@ std::optional<std::string> readJsonFile(const std::string& path, Json& out,
     if (ec) return "cannot be read (" + ec.message() + ")";
     if (size > limits.maxBytes)
         return "is larger than " + std::to_string(limits.maxBytes) + " bytes";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::string("cannot be read (") + std::strerror(errno) + ")";
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    std::string text;
+    if (!readWholeFile(path, text)) return std::string("cannot be read (") + std::strerror(errno) + ")";
     // The file may have grown since it was measured.
-    if (text.str().size() > limits.maxBytes)
+    if (text.size() > limits.maxBytes)
         return "is larger than " + std::to_string(limits.maxBytes) + " bytes";
-    return parseJson(text.str(), out, limits);
+    return parseJson(text, out, limits);
 }
 
 std::string jsonText(const Json& doc, int indent) {

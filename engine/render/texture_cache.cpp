@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
 #include "engine/gui/picture_store.h"
@@ -82,10 +81,9 @@ bool TextureCache::ready(const std::string& name) const {
 }
 
 std::string TextureCache::readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) bytes.clear();  // then not a picture, and logged so
+    return bytes;
 }
 
 Texture TextureCache::load(const std::string& name, bool& missing) {

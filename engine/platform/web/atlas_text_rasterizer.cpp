@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/quoted_text.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -45,17 +45,15 @@ struct AtlasTextRasterizer::Impl {
     bool load() {
         if (loaded || failed) return loaded;
         failed = true;
-        std::ifstream file(dir + "/glyphs.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        Json json = Json::parse(text.str(), nullptr, false);
-        std::ifstream png(dir + "/glyphs.png", std::ios::binary);
-        std::stringstream bytes;
-        bytes << png.rdbuf();
+        std::string text, bytes;
+        bool read = readWholeFile(dir + "/glyphs.json", text);
+        Json json = Json::parse(text, nullptr, false);
         std::string error;
-        std::optional<Picture> picture = StbPictureDecoder().decode(bytes.str(), error);
+        std::optional<Picture> picture =
+            readWholeFile(dir + "/glyphs.png", bytes) ? StbPictureDecoder().decode(bytes, error)
+                                                      : std::nullopt;
         if (picture) atlas = std::move(*picture);
-        if (!file || json.is_discarded() || !json.contains("faces") || !json["faces"].is_object() ||
+        if (!read || json.is_discarded() || !json.contains("faces") || !json["faces"].is_object() ||
             !picture) {
             logLine("renderer: no glyph atlas in " + safeQuote(dir, kLongQuoteBytes) + " " +
                     safeQuote(error, kLongQuoteBytes));
