@@ -19,6 +19,7 @@
 #include "app/game_session.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/terrain.h"
 #include "engine/platform/simulated/ad_overlay.h"
 #include "engine/platform/web/atlas_text_rasterizer.h"
 #include "engine/platform/web/turn_screen.h"
@@ -197,6 +198,13 @@ void addStartSteps(WebGame& g) {
                 return 0;
             }) != 0;
         });
+        return true;
+    });
+    // The first scene's terrains make their heights in a step of their own, not in the first
+    // frame that draws them.
+    steps.push_back([&g] {
+        for (const auto& object : g.session->engine().objects())
+            if (auto* terrain = object->getComponent<Terrain>()) (void)terrain->heights();
         return true;
     });
     for (int part = 0; part < Renderer::kInitParts; ++part)

@@ -173,6 +173,8 @@ bool WebCanvas::open() {
     // WebGL 2 itself is all the renderer uses; turning on every extension the browser offers
     // costs a query of each, a long hold of the page's thread as it starts.
     attributes.enableExtensionsByDefault = EM_FALSE;
+    // Sized first, so that the context's buffers are made once, at the size they keep.
+    w.resize();
     w.context = emscripten_webgl_create_context(w.selector.c_str(), &attributes);
     if (w.context <= 0) {
         logLine("canvas: this browser has no WebGL 2");
@@ -215,7 +217,6 @@ bool WebCanvas::open() {
         else if (query.addListener) query.addListener(changed);
     });
     // clang-format on
-    w.resize();
     logLine("canvas: " + std::to_string(w.width) + "x" + std::to_string(w.height) + ", " +
             safeQuote(w.description, kLongQuoteBytes));
     return true;
