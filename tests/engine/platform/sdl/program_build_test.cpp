@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/desktop_window.h"
 #include "engine/render/gl_api.h"
 #include "tests/engine/platform/sdl/window_test.h"
 
@@ -24,10 +23,7 @@ class ProgramBuildTest : public WindowTest {};
 
 TEST_F(ProgramBuildTest, FinishedLaterLinksOrSaysWhatBroke) {
     DesktopWindow window;
-    WindowSettings settings;
-    settings.width = 64;
-    settings.height = 64;
-    ASSERT_TRUE(window.open(settings));
+    ASSERT_TRUE(openSmallWindow(window));
     struct Case {
         const char* what;
         const char* vertex;

@@ -12,7 +12,6 @@
 
 #include "engine/gui/picture_store.h"
 #include "engine/platform/picture_decode_worker.h"
-#include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/sdl_picture_decoder.h"
 #include "engine/render/texture_cache.h"
 #include "tests/engine/platform/sdl/window_test.h"
@@ -41,10 +40,7 @@ protected:
 
 TEST_F(TextureWorker, ReadyPicturesMakeTheTextureGetMakes) {
     DesktopWindow window;
-    WindowSettings settings;
-    settings.width = 64;
-    settings.height = 64;
-    ASSERT_TRUE(window.open(settings));
+    ASSERT_TRUE(openSmallWindow(window));
     std::filesystem::create_directories(dir_ / "textures");
     const uint8_t red[4] = {200, 10, 10, 255};
     writePng("plain.png", 8, 4, red, 255);

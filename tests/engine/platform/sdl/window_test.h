@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/sdl/desktop_window.h"
+
 // Skipped without a display; each test has a folder of its own, `dir_`, removed after it.
 class WindowTest : public testing::Test {
 protected:
@@ -30,6 +32,14 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+// A small window of the game's own, in this process, whose GL context the test draws with.
+inline bool openSmallWindow(updraft::DesktopWindow& window) {
+    updraft::WindowSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    return window.open(settings);
+}
 
 struct Pixel {
     int r, g, b;
