@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -51,8 +52,16 @@ struct WebGame {
     Autopilot autopilot;
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
-    std::vector<std::function<bool()>> startSteps;  // run in order, one per turn
-    size_t started = 0;                             // the steps done
+    // The start-up, run in order, one step per turn; a step whose `ready` says not yet is
+    // asked again a moment later.
+    struct StartStep {
+        explicit StartStep(std::function<bool()> step) : run(std::move(step)) {}
+        std::function<bool()> run;  // false: the game cannot start
+        std::function<bool()> ready;
+    };
+    std::vector<StartStep> startSteps;
+    size_t started = 0;          // the steps done
+    double shadersStarted = 0;   // ms, when the renderer started the shaders
 };
 
 WebGame* game = nullptr;  // lives as long as the page
@@ -131,26 +140,28 @@ void giveUp() {
     });
 }
 
-// Runs the next start-up step in a later turn of the page's event loop.
+// Runs the next start-up step in a later turn of the page's event loop, at once or after
+// `delayMs`.
 // clang-format off
-EM_JS(void, postStartStep, (), {
+EM_JS(void, postStartStep, (int delayMs), {
     if (!Module.startSteps) {
         Module.startSteps = new MessageChannel();
         Module.startSteps.port1.onmessage = function () { _updraft_start_step(); };
     }
-    Module.startSteps.port2.postMessage(0);
+    if (delayMs > 0) setTimeout(function () { _updraft_start_step(); }, delayMs);
+    else Module.startSteps.port2.postMessage(0);
 });
 // clang-format on
 
 void addStartSteps(WebGame& g) {
     auto& steps = g.startSteps;
-    steps.push_back([&g] {
+    steps.emplace_back([&g] {
         g.session = std::make_unique<GameSession>(g.commandLine);
         g.session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
         return true;
     });
-    steps.push_back([&g] { return g.canvas.open(); });
-    steps.push_back([&g] {
+    steps.emplace_back([&g] { return g.canvas.open(); });
+    steps.emplace_back([&g] {
         g.renderer = std::make_unique<Renderer>(
             g.session->assetsDir(),
             std::make_unique<AtlasTextRasterizer>(g.session->assetsDir() + "/fonts"));
@@ -161,9 +172,10 @@ void addStartSteps(WebGame& g) {
         g.renderer->setDecodeWorker(&g.session->decodeWorker(), false);
         // The browser compiles them while the next steps run; the renderer's parts take them up.
         g.renderer->prepareShaders();
+        g.shadersStarted = emscripten_get_now();
         return true;
     });
-    steps.push_back([&g] {
+    steps.emplace_back([&g] {
         Engine& engine = g.session->engine();
         // Still frames are skipped (the default): the canvas keeps the last picture drawn.
         g.audio = std::make_unique<WebAudioOutput>(g.session->assetsDir() + "/sounds");
@@ -184,7 +196,7 @@ void addStartSteps(WebGame& g) {
         }
         return true;
     });
-    steps.push_back([&g] {
+    steps.emplace_back([&g] {
         Engine& engine = g.session->engine();
         std::string first = g.commandLine.scene.empty() ? "Menu" : g.commandLine.scene;
         if (!engine.loadScene(first) && !engine.loadScene("Menu")) return false;
@@ -202,25 +214,36 @@ void addStartSteps(WebGame& g) {
     });
     // The first scene's terrains make their heights in a step of their own, not in the first
     // frame that draws them.
-    steps.push_back([&g] {
+    steps.emplace_back([&g] {
         for (const auto& object : g.session->engine().objects())
             if (auto* terrain = object->getComponent<Terrain>()) (void)terrain->heights();
         return true;
     });
     for (int part = 0; part < Renderer::kInitParts; ++part)
-        steps.push_back([&g, part] { return g.renderer->initPart(part); });
+        steps.emplace_back([&g, part] { return g.renderer->initPart(part); });
+    // Taken up once the browser is done compiling them, which would otherwise hold the page's
+    // thread until it is (a browser that cannot say is not waited for; nor one past a second).
+    steps[steps.size() - Renderer::kInitParts].ready = [&g] {
+        return g.renderer->shadersCompiled() || emscripten_get_now() - g.shadersStarted > 1000;
+    };
 }
 
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void updraft_start_step() {
     WebGame& g = *game;
-    if (!g.startSteps[g.started++]()) {
+    const WebGame::StartStep& step = g.startSteps[g.started];
+    if (step.ready && !step.ready()) {
+        postStartStep(4);
+        return;
+    }
+    ++g.started;
+    if (!step.run()) {
         giveUp();
         return;
     }
     if (g.started < g.startSteps.size()) {
-        postStartStep();
+        postStartStep(0);
         return;
     }
     // Frames follow the page's animation frames; the page keeps the game.
@@ -238,6 +261,6 @@ int main(int argc, char** argv) {
     game->commandLine = *cl;
     game->commandLine.dataDir = "/data";  // kept in IndexedDB (web_page.js)
     addStartSteps(*game);
-    postStartStep();
+    postStartStep(0);
     return 0;
 }

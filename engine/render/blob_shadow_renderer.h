@@ -22,6 +22,8 @@ public:
     // Starts the driver compiling its programs; init() finishes them (and starts them first
     // when this was not called).
     void prepare();
+    // The driver is done compiling what prepare() started.
+    bool compiled() const { return programBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Queues a disc of `radius` around world (x, z), `darkness` (0..1) at its centre.
     void add(float x, float z, float radius, float darkness, const GroundHeight& ground);

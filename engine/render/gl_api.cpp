@@ -5,6 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
 
+#ifndef GL_COMPLETION_STATUS_KHR
+#define GL_COMPLETION_STATUS_KHR 0x91B1
+#endif
+
 namespace updraft::gl {
 
 bool load(ProcLoader loader, std::string& missing) {
@@ -68,6 +72,13 @@ ProgramBuild::~ProgramBuild() {
     if (program_) DeleteProgram(program_);
     if (vertex_) DeleteShader(vertex_);
     if (fragment_) DeleteShader(fragment_);
+}
+
+bool ProgramBuild::compiled() const {
+    if (!program_ || !parallelCompile) return true;
+    GLint done = GL_TRUE;
+    GetProgramiv(program_, GL_COMPLETION_STATUS_KHR, &done);
+    return done != GL_FALSE;
 }
 
 GLuint ProgramBuild::finish() {

@@ -98,6 +98,9 @@ using ProcLoader = void* (*)(const char* name);
 
 // True when the current context is OpenGL ES (shaders then start with "#version 300 es").
 inline bool isEs = true;
+// True when the driver compiles programs in parallel and says when one is done without waiting
+// (KHR_parallel_shader_compile).
+inline bool parallelCompile = false;
 
 // A program from vertex and fragment sources without their #version line, compiled and linked
 // by the driver while the caller goes on: nothing here waits for the driver until finish(),
@@ -110,6 +113,9 @@ public:
     ProgramBuild& operator=(ProgramBuild&& other) noexcept;
     ~ProgramBuild();
     bool started() const { return program_ != 0; }
+    // The driver is done with it, so that finish() waits for nothing (always true where the
+    // driver cannot say).
+    bool compiled() const;
     // The linked program, now the caller's; 0 on failure (logged).
     GLuint finish();
 

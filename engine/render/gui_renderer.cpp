@@ -216,7 +216,7 @@ void GuiRenderer::prefetch(const DrawList& list) {
     }
 }
 
-bool GuiRenderer::loadDecoded(const DrawList& list, uint64_t stamp) {
+bool GuiRenderer::loadDecoded(const DrawList& list, uint64_t stamp, int& made) {
     bool all = true;
     auto load = [&](const std::string& picture) {
         if (picture.empty()) return;
@@ -224,6 +224,7 @@ bool GuiRenderer::loadDecoded(const DrawList& list, uint64_t stamp) {
             all = false;
             return;
         }
+        made += textures_.loaded(picture) ? 0 : 1;
         (void)textures_.get(picture, stamp);
         (void)layout(picture);
     };

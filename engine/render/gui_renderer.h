@@ -31,15 +31,17 @@ public:
     // Starts the driver compiling its programs; init() finishes them (and starts them first
     // when this was not called).
     void prepare();
+    // The driver is done compiling what prepare() started.
+    bool compiled() const { return programBuild_.compiled() && plainBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Draws `list` into a drawable of width x height pixels: the immediate-mode items first,
     // then the retained ones, each in list order.
     void draw(const DrawList& list, int width, int height, uint64_t stamp);
     // Starts decoding the pictures `list` draws that are not loaded yet (see TextureCache).
     void prefetch(const DrawList& list);
-    // Makes the textures of the pictures `list` draws that are decoded, stamped with `stamp`;
-    // false while any of them is still in decoding.
-    bool loadDecoded(const DrawList& list, uint64_t stamp);
+    // Makes the textures of the pictures `list` draws that are decoded, stamped with `stamp`,
+    // adding how many it made to `made`; false while any of them is still in decoding.
+    bool loadDecoded(const DrawList& list, uint64_t stamp, int& made);
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
 

@@ -45,6 +45,12 @@ public:
     // Starts the driver compiling its programs; init() finishes them (and starts them first
     // when this was not called).
     void prepare();
+    // The driver is done compiling what prepare() started.
+    bool compiled() const {
+        for (const gl::ProgramBuild& b : builds_)
+            if (!b.compiled()) return false;
+        return true;
+    }
     [[nodiscard]] bool init();
     // The GPU mesh of `renderer`'s shape at `detail` (round shapes), built on first use;
     // `key` is set to the name its batches go under. Null (logged once) for an unknown shape.

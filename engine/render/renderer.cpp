@@ -434,6 +434,12 @@ void Renderer::prepareShaders() {
     impl_->prepareShaders();
 }
 
+bool Renderer::shadersCompiled() const {
+    const Impl& r = *impl_;
+    return r.gui.compiled() && r.terrain.compiled() && r.sky.compiled() && r.shadows.compiled() &&
+           r.meshes.compiled() && r.scaledView.compiled();
+}
+
 bool Renderer::initPart(int part) {
     return impl_->initPart(part);
 }
@@ -445,15 +451,17 @@ bool Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overl
     r.stampNow = engine.frameCount();
     // A worker that cannot be waited for decodes the GUI's new pictures before the frame that
     // shows them: until they are all in, the screen keeps the last frame drawn, and each one's
-    // texture is made in the frame it comes in, so that no frame makes them all.
+    // texture is made in the frame it comes in, so that no frame makes them all; nor draws
+    // the frame too: that is left to the next.
     if (!r.textures.canWait()) {
         bool ready = true;
+        int made = 0;
         for (const DrawList* list : {gui, overlay}) {
             if (!list) continue;
             r.gui.prefetch(*list);
-            ready = r.gui.loadDecoded(*list, r.stampNow) && ready;
+            ready = r.gui.loadDecoded(*list, r.stampNow, made) && ready;
         }
-        if (!ready) return false;
+        if (!ready || made > 0) return false;
     }
     auto now = std::chrono::steady_clock::now();
     r.inParts = r.budget.shortOfTime(std::chrono::duration<double>(now - r.lastStart).count(),

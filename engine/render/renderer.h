@@ -50,6 +50,9 @@ public:
     // starts the driver compiling every shader, and the kInitParts parts (0 first), best run
     // a while later, take them up and make the buffers.
     void prepareShaders();
+    // The driver is done compiling them (always true where it cannot say): the parts then
+    // wait for nothing.
+    bool shadersCompiled() const;
     static constexpr int kInitParts = 5;
     [[nodiscard]] bool initPart(int part);
     // Draws `engine`'s scene, then `gui` and `overlay` (the ads above the game; either may be

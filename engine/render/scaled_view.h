@@ -22,6 +22,8 @@ public:
     bool begin(int width, int height, int scaledWidth, int scaledHeight);
     // Starts the driver compiling the stretching program, which the first begin() finishes.
     void prepare();
+    // The driver is done compiling what prepare() started.
+    bool compiled() const { return programBuild_.compiled(); }
     // Stretches the picture over the width x height of `begin` in the framebuffer bound before.
     void finish();
 

@@ -28,6 +28,8 @@ public:
     // Starts the driver compiling its programs; init() finishes them (and starts them first
     // when this was not called).
     void prepare();
+    // The driver is done compiling what prepare() started.
+    bool compiled() const { return gridBuild_.compiled() && sunBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Draws the sky at the far depth into rows `fromRow` and up of a `width` x `height`
     // drawable; `seconds` moves the clouds along.

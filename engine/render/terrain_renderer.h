@@ -45,6 +45,8 @@ public:
     // Starts the driver compiling its programs; init() finishes them (and starts them first
     // when this was not called).
     void prepare();
+    // The driver is done compiling what prepare() started.
+    bool compiled() const { return programBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Draws the terrain of `owner` (its chunks are built the first time). `inParts`: the driver
     // is handed the triangles in parts as they are sent (see Renderer::setFrameBudget).

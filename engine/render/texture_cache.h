@@ -61,6 +61,8 @@ public:
     void prefetch(const std::string& name);
     // The picture `name` is not in decoding any more (or never was).
     bool ready(const std::string& name) const;
+    // The picture `name` has its texture (or its placeholder) already.
+    bool loaded(const std::string& name) const { return entries_.count(name) != 0; }
     // The picture `name` (a file under the textures folder, the extension optional), marked as
     // used at `stamp`.
     const Texture& get(const std::string& name, uint64_t stamp);

@@ -1,5 +1,5 @@
 // PictureDecodeWorker in the browser build: a page has one thread, so the browser decodes the
-// picture in a worker of the page's own (createImageBitmap on an OffscreenCanvas) and hands the
+// picture in workers of the page's own (createImageBitmap on an OffscreenCanvas) and hands the
 // pixels (and, when asked, their mipmap levels) back on a later turn of the page's event loop.
 // Without those the picture is decoded when it is queued.
 #include <emscripten/emscripten.h>
@@ -57,11 +57,11 @@ onmessage = function (e) {
 };
 )";
 
+// Two workers take the pictures in turn: a screen's pictures come in about twice as soon.
 EM_JS(void, webPictureDecode, (int id, const char* data, int size, int withLevels, const char* code), {
-    if (!Module.pictureWorker) {
-        var source = UTF8ToString(code);
-        Module.pictureWorker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
-        Module.pictureWorker.onmessage = function (e) {
+    if (!Module.pictureWorkers) {
+        var url = URL.createObjectURL(new Blob([UTF8ToString(code)], {type: 'text/javascript'}));
+        var done = function (e) {
             var d = e.data, ptr = 0, bytes = d.px ? d.px.byteLength : 0;
             if (!d.error) {
                 ptr = _malloc(bytes);
@@ -70,9 +70,12 @@ EM_JS(void, webPictureDecode, (int id, const char* data, int size, int withLevel
             _updraft_picture_decoded(d.id, ptr, bytes, d.w || 0, d.h || 0, d.withLevels ? 1 : 0);
             if (ptr) _free(ptr);
         };
+        Module.pictureWorkers = [new Worker(url), new Worker(url)];
+        Module.pictureWorkers.forEach(function (worker) { worker.onmessage = done; });
     }
     var bytes = HEAPU8.slice(data, data + size);
-    Module.pictureWorker.postMessage({id: id, bytes: bytes.buffer, withLevels: !!withLevels}, [bytes.buffer]);
+    Module.pictureWorkers[id % Module.pictureWorkers.length].postMessage(
+        {id: id, bytes: bytes.buffer, withLevels: !!withLevels}, [bytes.buffer]);
 });
 // clang-format on
 

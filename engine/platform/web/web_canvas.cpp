@@ -170,7 +170,7 @@ bool WebCanvas::open() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.antialias = EM_FALSE;
-    // WebGL 2 itself is all the renderer uses; turning on every extension the browser offers
+    // WebGL 2 itself is all the renderer needs; turning on every extension the browser offers
     // costs a query of each, a long hold of the page's thread as it starts.
     attributes.enableExtensionsByDefault = EM_FALSE;
     // Sized first, so that the context's buffers are made once, at the size they keep.
@@ -182,6 +182,9 @@ bool WebCanvas::open() {
         return false;
     }
     emscripten_webgl_make_context_current(w.context);
+    // The one extension used where there is one: shaders compiled while the start-up goes on.
+    gl::parallelCompile =
+        emscripten_webgl_enable_extension(w.context, "KHR_parallel_shader_compile") == EM_TRUE;
     std::string missing;
     if (!gl::load(glEntryPoint, missing)) {
         logLine("canvas: WebGL 2 lacks " + missing);
