@@ -147,18 +147,8 @@ async function servedHashes(page, names) {
   }, names);
 }
 
-// The build's worker is installed and activated: it serves the next visit (the first visit's
-// page is not taken over).
 async function waitForWorker(page) {
-  const state = await page.evaluate(async () => {
-    const end = Date.now() + 60000;
-    const reg = await Promise.race([navigator.serviceWorker.ready,
-                                    new Promise((done) => setTimeout(done, 60000))]);
-    if (!reg) return 'not registered';
-    while (reg.active.state !== 'activated' && Date.now() < end) await new Promise((done) => setTimeout(done, 100));
-    return reg.active.state;
-  });
-  if (state !== 'activated') throw new Error(`the service worker is ${state}, not activated`);
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 60000 });
 }
 
 // The PNG's width and height from its header.

@@ -22,14 +22,11 @@ self.addEventListener('install', (event) => {
     cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))));
 });
 
-// The first visit's page is not claimed: its files came from the network and it needs nothing
-// of the worker, while a browser taking over a page with the game's compiled code holds that
-// page's thread for a long moment (a sixth of a second here, as the menu appears). The pages
-// of later visits are the worker's from their start.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const key of await caches.keys())
       if (key.startsWith(PREFIX) && key !== CACHE) await caches.delete(key);
+    await self.clients.claim();
   })());
 });
 
