@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/platform/sdl/desktop_window.h"
+#include "engine/platform/sdl/loaded_libraries.h"
 
 // Skipped without a display; each test has a folder of its own, `dir_`, removed after it.
 class WindowTest : public testing::Test {
@@ -34,11 +35,15 @@ protected:
 };
 
 // A small window of the game's own, in this process, whose GL context the test draws with.
+// As in the game, the driver's libraries stay loaded to the end, so that the leak checker can
+// name (and pass over) what they keep.
 inline bool openSmallWindow(updraft::DesktopWindow& window) {
     updraft::WindowSettings settings;
     settings.width = 64;
     settings.height = 64;
-    return window.open(settings);
+    if (!window.open(settings)) return false;
+    updraft::keepLoadedLibrariesUntilExit();
+    return true;
 }
 
 struct Pixel {
