@@ -40,7 +40,13 @@ void Component::invokeRepeating(const std::string& method, float delay, float in
 
 const ComponentType* ComponentRegistry::find(std::string_view name) const {
     auto it = types_.find(std::string(name));
-    return it == types_.end() ? nullptr : &it->second;
+    if (it == types_.end()) return nullptr;
+    Entry& entry = it->second;
+    if (entry.describe) {
+        entry.describe(entry.type);
+        entry.describe = nullptr;
+    }
+    return &entry.type;
 }
 
 }  // namespace updraft

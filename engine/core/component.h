@@ -181,17 +181,26 @@ class ComponentRegistry {
 public:
     template <class T>
     void add(const std::string& name) {
-        ComponentType type;
-        type.name = name;
-        type.make = [] { return std::make_unique<T>(); };
-        TypeBuilder<T> builder(type);
-        T::describe(builder);
-        types_[name] = std::move(type);
+        Entry& entry = types_[name];
+        entry.type = ComponentType{};
+        entry.type.name = name;
+        entry.type.make = [] { return std::make_unique<T>(); };
+        entry.describe = [](ComponentType& type) {
+            TypeBuilder<T> builder(type);
+            T::describe(builder);
+        };
     }
+    // Not thread-safe: the scene loader's thread alone asks.
     const ComponentType* find(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string, ComponentType> types_;
+    struct Entry {
+        ComponentType type;
+        void (*describe)(ComponentType&) = nullptr;  // until the type is first found
+    };
+    // A type's fields and messages are described when a scene first names it: the first scene
+    // names a few of the types, and a phone's start waits for every one described.
+    mutable std::unordered_map<std::string, Entry> types_;
 };
 
 }  // namespace updraft
