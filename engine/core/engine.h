@@ -72,6 +72,9 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     // The path of the scene file for `name`, or empty.
     std::string findSceneFile(std::string_view name) const;
+    // Reads the scene file for `name` now, so that the next loadScene(name) only builds it (a
+    // browser's start-up gives each its own turn). loadScene reports a file that cannot be read.
+    void readSceneAhead(std::string_view name);
 
     // --- The frame loop ---
     void frame(const FrameInput& input, float realSeconds,
@@ -193,6 +196,11 @@ private:
     bool inFrame_ = false;
     std::string sceneName_;
     std::optional<std::string> pendingLoad_;
+    struct SceneFile {
+        std::string path;
+        Json doc;
+    };
+    std::optional<SceneFile> readAhead_;
     std::function<bool(std::string_view)> sceneGate_;
     std::unordered_map<std::string, TemplateRef> templates_;
 

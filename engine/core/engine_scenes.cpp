@@ -56,16 +56,26 @@ bool Engine::loadScene(std::string_view name) {
         return false;
     }
     Json doc;
-    if (auto why = readJsonFile(file, doc)) {
+    if (readAhead_ && readAhead_->path == file) {
+        doc = std::move(readAhead_->doc);
+    } else if (auto why = readJsonFile(file, doc)) {
+        readAhead_.reset();
         logLine("Scene \"" + safeQuote(file, kLongQuoteBytes) + "\" not loaded: the file " + *why);
         return false;
     }
+    readAhead_.reset();
     BuiltObjects built;
     if (auto err = buildScene(*this, doc, file, built)) {
         logLine(*err);
         return false;
     }
     return commitScene(fs::path(file).stem().string(), std::move(built.objects));
+}
+
+void Engine::readSceneAhead(std::string_view name) {
+    readAhead_.reset();
+    SceneFile read{findSceneFile(name), {}};
+    if (!read.path.empty() && !readJsonFile(read.path, read.doc)) readAhead_ = std::move(read);
 }
 
 void Engine::requestSceneLoad(std::string_view name) {

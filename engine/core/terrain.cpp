@@ -49,14 +49,21 @@ float valueNoise(float x, float z, uint32_t seed) {
 }  // namespace
 
 const Heightfield& Terrain::heights() {
-    if (built_) return field_;
-    built_ = true;
+    if (!built_) (void)makeRows(resolution < 2 ? 2 : resolution);
+    return field_;
+}
+
+bool Terrain::makeRows(int rows) {
+    if (built_) return true;
     int n = resolution < 2 ? 2 : resolution;
-    field_.columns = field_.rows = n;
-    field_.cellX = size.x / (n - 1);
-    field_.cellZ = size.z / (n - 1);
-    field_.origin = object().position();
-    field_.heights.assign(static_cast<size_t>(n) * n, 0);
+    if (rowsMade_ < 0) {
+        field_.columns = field_.rows = n;
+        field_.cellX = size.x / (n - 1);
+        field_.cellZ = size.z / (n - 1);
+        field_.origin = object().position();
+        field_.heights.assign(static_cast<size_t>(n) * n, 0);
+        rowsMade_ = 0;
+    }
     const uint32_t s = static_cast<uint32_t>(seed);
     auto hills = [&, n](int fromRow, int toRow) {
         for (int r = fromRow; r < toRow; ++r) {
@@ -81,15 +88,20 @@ const Heightfield& Terrain::heights() {
             }
         }
     };
+    int to = std::min(n, rowsMade_ + std::max(rows, 1));
 #ifdef __EMSCRIPTEN__
-    hills(0, n);  // a page has one thread
+    hills(rowsMade_, to);  // a page has one thread
 #else
     // Every sample stands alone: half the rows on a second thread take a few milliseconds off
     // the first frame that needs the ground.
-    std::thread half(hills, n / 2, n);
-    hills(0, n / 2);
+    int middle = rowsMade_ + (to - rowsMade_) / 2;
+    std::thread half(hills, middle, to);
+    hills(rowsMade_, middle);
     half.join();
 #endif
+    rowsMade_ = to;
+    if (rowsMade_ < n) return false;
+    built_ = true;
     // Flatten the pads, blending into the hills over half a radius more.
     for (Vec3 pad : flats) {
         float cx = pad.x - field_.origin.x, cz = pad.z - field_.origin.z, radius = flatRadius;
@@ -104,7 +116,7 @@ const Heightfield& Terrain::heights() {
             }
         }
     }
-    return field_;
+    return true;
 }
 
 }  // namespace updraft

@@ -34,9 +34,13 @@ public:
 
     // The heights, generated on first use (so any component's creation step may ask).
     const Heightfield& heights();
+    // Generates up to `rows` more rows of the heights ahead of their first use, for a start-up
+    // that spreads them over several turns; true once they are all made.
+    bool makeRows(int rows);
 
 private:
     Heightfield field_;
+    int rowsMade_ = -1;  // -1: the field is not set up yet
     bool built_ = false;
 };
 

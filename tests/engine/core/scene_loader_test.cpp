@@ -318,3 +318,41 @@ TEST(SceneLoader, ATemplateThatUsesItselfIsNotCopiedWhileTheGameRuns) {
     EXPECT_TRUE(engine.objects().empty());
     fs::remove_all(dir);
 }
+
+// A scene file read ahead is what the next load of that scene builds, once; a load of another
+// scene, or a file that could not be read ahead, goes to the file as ever.
+TEST(SceneLoader, AFileReadAheadIsBuiltByTheNextLoadOfThatSceneOnce) {
+    fs::path dir = fs::temp_directory_path() / ("updraft-ahead-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* file, const char* object) {
+        std::ofstream(dir / file) << R"({"objects": [{"name": ")" << object << R"("}]})";
+    };
+    write("Ahead.json", "read first");
+    write("Other.json", "other");
+    ComponentRegistry registry = TestWorld::makeRegistry();
+    Settings settings;
+    Engine engine(registry, settings, EngineOptions{{dir.string()}, {}, 1});
+
+    engine.readSceneAhead("AHEAD");  // any case, as loads
+    write("Ahead.json", "written later");
+    ASSERT_TRUE(engine.loadScene("Ahead"));
+    EXPECT_NE(engine.findByName("read first"), nullptr);
+    ASSERT_TRUE(engine.loadScene("Ahead"));
+    EXPECT_NE(engine.findByName("written later"), nullptr);
+
+    engine.readSceneAhead("Ahead");
+    ASSERT_TRUE(engine.loadScene("Other"));
+    EXPECT_NE(engine.findByName("other"), nullptr);
+
+    std::ofstream(dir / "Torn.json") << R"({"objects": )";
+    engine.readSceneAhead("Torn");
+    logTakeRecent();
+    logSetQuiet(true);
+    EXPECT_FALSE(engine.loadScene("Torn"));
+    logSetQuiet(false);
+    std::vector<std::string> log = logTakeRecent();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("not valid JSON"), std::string::npos) << log[0];
+    EXPECT_EQ(engine.sceneName(), "Other");
+    fs::remove_all(dir);
+}
