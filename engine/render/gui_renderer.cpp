@@ -216,15 +216,18 @@ void GuiRenderer::prefetch(const DrawList& list) {
     }
 }
 
-bool GuiRenderer::loadDecoded(const DrawList& list, uint64_t stamp, int& made) {
+bool GuiRenderer::loadDecoded(const DrawList& list, uint64_t stamp, int& made,
+                              std::chrono::steady_clock::time_point until) {
     bool all = true;
     auto load = [&](const std::string& picture) {
         if (picture.empty()) return;
-        if (!textures_.ready(picture)) {
+        bool make = !textures_.loaded(picture);
+        if (!textures_.ready(picture) ||
+            (make && made > 0 && std::chrono::steady_clock::now() > until)) {
             all = false;
             return;
         }
-        made += textures_.loaded(picture) ? 0 : 1;
+        made += make ? 1 : 0;
         (void)textures_.get(picture, stamp);
         (void)layout(picture);
     };

@@ -6,6 +6,7 @@
 // made smaller should it not fit its rectangle's width. Quads are batched into one draw per
 // texture run: a quad joins an earlier run of its texture when nothing drawn since overlaps
 // it, so interleaved icons and labels still make two draws and the picture comes out the same.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,8 +41,10 @@ public:
     // Starts decoding the pictures `list` draws that are not loaded yet (see TextureCache).
     void prefetch(const DrawList& list);
     // Makes the textures of the pictures `list` draws that are decoded, stamped with `stamp`,
-    // adding how many it made to `made`; false while any of them is still in decoding.
-    bool loadDecoded(const DrawList& list, uint64_t stamp, int& made);
+    // adding how many it made to `made`; false while any of them is still in decoding, or is
+    // left for a later frame: once one is made, no more after `until`.
+    bool loadDecoded(const DrawList& list, uint64_t stamp, int& made,
+                     std::chrono::steady_clock::time_point until);
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
 

@@ -36,6 +36,8 @@ namespace {
 constexpr float kNearMeshes = 60.0f;
 // Boxes and pads narrower than this (world units) are parts of things, not roofs for shadows.
 constexpr float kSmallestRoof = 2.0f;
+// Pictures' textures made in one frame, after the first: a phone's browser counts a long frame.
+constexpr std::chrono::milliseconds kTextureTimePerFrame{4};
 
 }  // namespace
 
@@ -451,15 +453,16 @@ bool Renderer::render(Engine& engine, const DrawList* gui, const DrawList* overl
     r.stampNow = engine.frameCount();
     // A worker that cannot be waited for decodes the GUI's new pictures before the frame that
     // shows them: until they are all in, the screen keeps the last frame drawn, and each one's
-    // texture is made in the frame it comes in, so that no frame makes them all; nor draws
-    // the frame too: that is left to the next.
+    // texture is made in the frame it comes in, a few milliseconds' worth a frame, so that no
+    // frame makes them all; nor draws the frame too: that is left to the next.
     if (!r.textures.canWait()) {
         bool ready = true;
         int made = 0;
+        auto until = std::chrono::steady_clock::now() + kTextureTimePerFrame;
         for (const DrawList* list : {gui, overlay}) {
             if (!list) continue;
             r.gui.prefetch(*list);
-            ready = r.gui.loadDecoded(*list, r.stampNow, made) && ready;
+            ready = r.gui.loadDecoded(*list, r.stampNow, made, until) && ready;
         }
         if (!ready || made > 0) return false;
     }
