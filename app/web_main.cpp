@@ -38,6 +38,11 @@ using namespace updraft;
 namespace {
 
 constexpr float kLongestFrame = 0.1f;  // seconds; a stalled tab counts as this
+// A start-up step that can stop part-way keeps a turn of the page's event loop about this
+// short (ms): a phone's browser counts every pause of the page's thread over 50 ms, and a
+// phone is several times slower than the machines that build it.
+constexpr double kStepMs = 4;
+constexpr int kTerrainRowsAtOnce = 8;
 
 struct WebGame {
     CommandLine commandLine;
@@ -53,11 +58,12 @@ struct WebGame {
     double previous = 0;  // ms, the last frame's start
     bool firstFrameDrawn = false;
     // The start-up, run in order, one step per turn; a step whose `ready` says not yet is
-    // asked again a moment later.
+    // asked again `againMs` later (a step done in parts does a part each time it is asked).
     struct StartStep {
         explicit StartStep(std::function<bool()> step) : run(std::move(step)) {}
         std::function<bool()> run;  // false: the game cannot start
         std::function<bool()> ready;
+        int againMs = 4;
     };
     std::vector<StartStep> startSteps;
     size_t started = 0;          // the steps done
@@ -196,10 +202,16 @@ void addStartSteps(WebGame& g) {
         }
         return true;
     });
-    steps.emplace_back([&g] {
+    auto firstScene = [&g]() -> std::string {
+        return g.commandLine.scene.empty() ? "Menu" : g.commandLine.scene;
+    };
+    steps.emplace_back([&g, firstScene] {
+        g.session->engine().readSceneAhead(firstScene());
+        return true;
+    });
+    steps.emplace_back([&g, firstScene] {
         Engine& engine = g.session->engine();
-        std::string first = g.commandLine.scene.empty() ? "Menu" : g.commandLine.scene;
-        if (!engine.loadScene(first) && !engine.loadScene("Menu")) return false;
+        if (!engine.loadScene(firstScene()) && !engine.loadScene("Menu")) return false;
         // The levels' data package follows the menu's (index.html): a scene not in yet waits
         // for it, the page's progress bar over the menu, and loads once it is in.
         engine.setSceneGate([](std::string_view name) {
@@ -212,13 +224,19 @@ void addStartSteps(WebGame& g) {
         });
         return true;
     });
-    // The first scene's terrains make their heights in a step of their own, not in the first
-    // frame that draws them.
-    steps.emplace_back([&g] {
-        for (const auto& object : g.session->engine().objects())
-            if (auto* terrain = object->getComponent<Terrain>()) (void)terrain->heights();
+    // The first scene's terrains make their heights in steps of their own, a few milliseconds
+    // of rows a turn, not in the first frame that draws them.
+    steps.emplace_back([] { return true; });
+    steps.back().againMs = 0;
+    steps.back().ready = [&g] {
+        double until = emscripten_get_now() + kStepMs;
+        for (const auto& object : g.session->engine().objects()) {
+            auto* terrain = object->getComponent<Terrain>();
+            while (terrain && !terrain->makeRows(kTerrainRowsAtOnce))
+                if (emscripten_get_now() > until) return false;
+        }
         return true;
-    });
+    };
     for (int part = 0; part < Renderer::kInitParts; ++part)
         steps.emplace_back([&g, part] { return g.renderer->initPart(part); });
     // Taken up once the browser is done compiling them, which would otherwise hold the page's
@@ -234,7 +252,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void updraft_start_step() {
     WebGame& g = *game;
     const WebGame::StartStep& step = g.startSteps[g.started];
     if (step.ready && !step.ready()) {
-        postStartStep(4);
+        postStartStep(step.againMs);
         return;
     }
     ++g.started;
