@@ -88,7 +88,22 @@ try {
     await page.close();
   }
 
-  // 3. The levels' data held back: the menu starts without it; a level picked then waits with
+  // 3. The game's code lost once by the worker that compiles it: the page downloads it itself,
+  //    with no retry to press.
+  {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    let requests = 0;
+    await page.route('**/updraft.wasm', (route) => (requests++ === 0 ? route.abort() : route.continue()));
+    await page.goto(site.url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 30000 });
+    const state = await loadingState(page);
+    check('a wasm the worker lost is downloaded by the page, with no retry asked',
+          (await dump(page)).scene === 'Menu' && requests === 2 && !state.retry && !state.error,
+          `${requests} requests, ${JSON.stringify(state)}`);
+    await page.close();
+  }
+
+  // 4. The levels' data held back: the menu starts without it; a level picked then waits with
   //    the bar over the menu, and plays once the data is in.
   {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -125,7 +140,7 @@ try {
     await page.close();
   }
 
-  // 4. ?scene=A_LEVEL: the levels' data comes before the start.
+  // 5. ?scene=A_LEVEL: the levels' data comes before the start.
   {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     await page.goto(site.url + '?scene=GamePlay');
