@@ -56,7 +56,10 @@ void ScaledView::prepare() {
 bool ScaledView::makeTarget(int width, int height) {
     if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return true;
     freeTarget();
-    for (int i = 0; i < 8 && gl::GetError() != GL_NO_ERROR; ++i) {
+    // Errors and the framebuffer's status are asked of the first target only: each question
+    // waits for the GPU to finish every frame queued before it (in a browser, several frames'
+    // worth), and a later target differs from the first only in size.
+    for (int i = 0; !checked_ && i < 8 && gl::GetError() != GL_NO_ERROR; ++i) {
     }  // earlier errors are not this target's
     if (!program_) {
         if (!programBuild_.started()) prepare();
@@ -84,15 +87,16 @@ bool ScaledView::makeTarget(int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    GLenum status = checked_ ? GL_FRAMEBUFFER_COMPLETE : gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(before));
     gl::BindTexture(GL_TEXTURE_2D, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE || gl::GetError() != GL_NO_ERROR) {
+    if (!checked_ && (status != GL_FRAMEBUFFER_COMPLETE || gl::GetError() != GL_NO_ERROR)) {
         logLine("renderer: the 3D view is drawn at full size (no offscreen picture here)");
         freeTarget();
         unusable_ = true;
         return false;
     }
+    checked_ = true;
     targetWidth_ = width;
     targetHeight_ = height;
     return true;

@@ -38,6 +38,7 @@ private:
     int width_ = 0, height_ = 0;
     GLint output_ = 0;  // the framebuffer to stretch into
     bool unusable_ = false;
+    bool checked_ = false;  // a target was made and found complete
 };
 
 }  // namespace updraft::render
