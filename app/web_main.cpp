@@ -232,7 +232,8 @@ void addStartSteps(WebGame& g) {
         double until = emscripten_get_now() + kStepMs;
         for (const auto& object : g.session->engine().objects()) {
             auto* terrain = object->getComponent<Terrain>();
-            while (terrain && !terrain->makeRows(kTerrainRowsAtOnce))
+            if (!terrain) continue;
+            while (!terrain->makeRows(kTerrainRowsAtOnce))
                 if (emscripten_get_now() > until) return false;
         }
         return true;

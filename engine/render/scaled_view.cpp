@@ -87,10 +87,11 @@ bool ScaledView::makeTarget(int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    GLenum status = checked_ ? GL_FRAMEBUFFER_COMPLETE : gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    bool complete =
+        checked_ || gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(before));
     gl::BindTexture(GL_TEXTURE_2D, 0);
-    if (!checked_ && (status != GL_FRAMEBUFFER_COMPLETE || gl::GetError() != GL_NO_ERROR)) {
+    if (!complete || (!checked_ && gl::GetError() != GL_NO_ERROR)) {
         logLine("renderer: the 3D view is drawn at full size (no offscreen picture here)");
         freeTarget();
         unusable_ = true;
