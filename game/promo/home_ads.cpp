@@ -112,6 +112,9 @@ Task HomeAds::FetchAD(std::string link_) {
     if (feed.ads && feed.listed > feed.ads->size())
         logLine("house-ad feed: " + std::to_string(feed.listed) + " records, the first " +
                 std::to_string(feed.ads->size()) + " kept");
+    if (feed.ads && feed.cutNames > 0)
+        logLine("house-ad feed: " + std::to_string(feed.cutNames) + " record names cut to " +
+                std::to_string(kMaxFeedStringBytes) + " bytes");
     if (feed.ads) myAds = std::move(*feed.ads);
     std::string error = std::move(feed.error);
     if (error.empty()) error = FetchAds();
