@@ -148,7 +148,7 @@ std::string HomeAds::FetchAds() {
     }
     std::string url = url_ + img_android + myAds[n].id + ".jpg";
     logLine("Ad Loaded1000000 ::");
-    logLine(safeQuote(url, kLongQuoteBytes));  // the address comes from the command line
+    logLine(safeQuote(url));  // the address comes from the command line
     isChecking = true;
     // No picture is ready, so the element's old one can go with the other unused assets.
     if (!isAdsLoad)
@@ -196,7 +196,7 @@ Task HomeAds::GetImg(std::string url, int AdNum) {
     if (!decoded.picture || !error.empty()) {
         isAdsLoad = false;
         isChecking = false;
-        logLine("Fectch img not loadded... ++ " + safeQuote(error, kLongQuoteBytes));
+        logLine("Fectch img not loadded... ++ " + safeQuote(error));
         setStatus(kPictureFailed);
         co_return;
     }
