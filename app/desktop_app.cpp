@@ -173,7 +173,7 @@ int runDesktop(const CommandLine& cl) {
                 bool saved = read && window.writeScreenshot(cl.screenshot);
                 (void)session.settings().save();
                 if (!saved) return 1;
-                logLine("wrote " + safeQuote(cl.screenshot, kLongQuoteBytes));
+                logLine("wrote " + safeQuote(cl.screenshot));
             }
         }
         (void)session.settings().save();

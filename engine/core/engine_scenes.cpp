@@ -60,7 +60,7 @@ bool Engine::loadScene(std::string_view name) {
         doc = std::move(readAhead_->doc);
     } else if (auto why = readJsonFile(file, doc)) {
         readAhead_.reset();
-        logLine("Scene \"" + safeQuote(file, kLongQuoteBytes) + "\" not loaded: the file " + *why);
+        logLine("Scene \"" + safeQuote(file) + "\" not loaded: the file " + *why);
         return false;
     }
     readAhead_.reset();
@@ -189,12 +189,11 @@ TemplateRef Engine::findTemplate(std::string_view name, std::string& why) {
     }
     Json doc;
     if (auto fault = readJsonFile(file, doc)) {
-        why = "template file \"" + safeQuote(file, kLongQuoteBytes) + "\" " + *fault;
+        why = "template file \"" + safeQuote(file) + "\" " + *fault;
         return {};
     }
     if (!doc.is_object()) {
-        why = "template file \"" + safeQuote(file, kLongQuoteBytes) +
-              "\" does not hold one JSON object";
+        why = "template file \"" + safeQuote(file) + "\" does not hold one JSON object";
         return {};
     }
     TemplateRef ref{std::string(name), std::make_shared<const Json>(std::move(doc))};

@@ -51,7 +51,7 @@ std::optional<std::string> parseJson(const std::string& text, Json& out, const J
     } catch (const Json::exception& e) {
         // Parse errors and numbers that do not fit (1e400) alike. The message quotes the
         // file's own bytes, which may be anything.
-        return "is not valid JSON (" + safeQuote(e.what(), kLongQuoteBytes) + ")";
+        return "is not valid JSON (" + safeQuote(e.what()) + ")";
     }
     if (auto why = checkJsonLimits(doc, limits)) return why;
     out = std::move(doc);

@@ -63,11 +63,6 @@ Unit nextUnit(std::string_view s, size_t& used) {
         }
         return u;
     }
-    if (c == '\\' || c == '"') {
-        u.add('\\');
-        u.add(static_cast<char>(c));
-        return u;
-    }
     // U+0080..U+009F, and U+2028 and U+2029, which some readers take for line breaks.
     unsigned control = 0;
     auto second = length > 1 ? static_cast<unsigned char>(s[1]) : 0u;

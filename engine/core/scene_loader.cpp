@@ -184,7 +184,7 @@ public:
 
     // The one line of a fault that is not any object's (a thrown error, a bad document).
     std::string failure(const std::string& why) const {
-        return "Scene \"" + safeQuote(source_, kLongQuoteBytes) + "\" not loaded: " + why;
+        return "Scene \"" + safeQuote(source_) + "\" not loaded: " + why;
     }
 
     // Notes that `templateName` is being copied; a template already being copied around this
@@ -217,8 +217,8 @@ private:
 
     std::optional<std::string> fail(const std::string& object, const std::string& component,
                                     const std::string& field, const std::string& why) {
-        std::string m = "Scene \"" + safeQuote(source_, kLongQuoteBytes) +
-                        "\" not loaded: object \"" + safeQuote(object) + "\"";
+        std::string m =
+            "Scene \"" + safeQuote(source_) + "\" not loaded: object \"" + safeQuote(object) + "\"";
         if (!component.empty()) m += ", component \"" + safeQuote(component) + "\"";
         if (!field.empty()) m += ", field \"" + safeQuote(field) + "\"";
         return m + ": " + why;
@@ -241,7 +241,7 @@ std::optional<std::string> finish(Builder& b, BuiltObjects& out, F&& buildRoots)
         err = buildRoots();
         if (!err) err = b.applyFields();
     } catch (const std::exception& e) {
-        err = b.failure(safeQuote(e.what(), kLongQuoteBytes));
+        err = b.failure(safeQuote(e.what()));
     }
     if (err) {
         // Children first: nothing else refers to these objects yet.

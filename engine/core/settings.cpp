@@ -141,12 +141,12 @@ void Settings::load() {
     if (auto why = keepDamagedCopy(path_)) {
         // Saving now would destroy the only copy of what the player had.
         keepOff_ = true;
-        logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) + " " + *problem +
+        logLine("Settings file " + safeQuote(path_) + " " + *problem +
                 " and could not be kept aside (" + *why +
                 "); the game starts from default settings and will not save over it");
         return;
     }
-    logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) + " " + *problem +
+    logLine("Settings file " + safeQuote(path_) + " " + *problem +
             "; it is kept aside and the game starts from default settings");
 }
 
@@ -181,8 +181,8 @@ bool Settings::save() {
     bool ok = write(text(), ++sequence_);
     if (!ok) {
         if (!failing_)
-            logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) +
-                    " could not be written (" + std::strerror(errno) + ")");
+            logLine("Settings file " + safeQuote(path_) + " could not be written (" +
+                    std::strerror(errno) + ")");
         failing_ = true;
         return false;
     }
@@ -227,8 +227,7 @@ void Settings::saveSoon() {
 
 void Settings::saveIfDue(double realtimeSeconds) {
     if (writer_ && writer_->failed.exchange(false)) {
-        if (!failing_)
-            logLine("Settings file " + safeQuote(path_, kLongQuoteBytes) + " could not be written");
+        if (!failing_) logLine("Settings file " + safeQuote(path_) + " could not be written");
         failing_ = true;
         dirty_ = due_ = true;  // retried below, a second after the last try
     }

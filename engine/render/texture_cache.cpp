@@ -113,7 +113,7 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
             if (!reportedMissing_[name]) {
                 reportedMissing_[name] = true;
                 logLine("renderer: no picture " +
-                        safeQuote((std::filesystem::path(dir_) / name).string(), kLongQuoteBytes) +
+                        safeQuote((std::filesystem::path(dir_) / name).string()) +
                         "; drawing a placeholder");
             }
             return placeholder_;
@@ -123,8 +123,8 @@ Texture TextureCache::load(const std::string& name, bool& missing) {
         if (decoded.picture) decoded.levels = mipmapLevels(*decoded.picture);
     }
     if (!decoded.picture) {
-        logLine("renderer: cannot decode picture " + safeQuote(path, kLongQuoteBytes) + ": " +
-                safeQuote(decoded.error, kLongQuoteBytes));
+        logLine("renderer: cannot decode picture " + safeQuote(path) + ": " +
+                safeQuote(decoded.error));
         return placeholder_;
     }
     const Picture& picture = *decoded.picture;

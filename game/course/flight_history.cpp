@@ -94,7 +94,7 @@ void FlightHistory::load() {
     }
     if (!problem.empty()) {
         auto why = keepDamagedCopy(path_);
-        logLine("History file " + safeQuote(path_, kLongQuoteBytes) + " " + problem +
+        logLine("History file " + safeQuote(path_) + " " + problem +
                 (why ? " and could not be kept aside (" + *why + ")" : "; it is kept aside") +
                 "; the history starts empty");
         return;
@@ -108,8 +108,8 @@ bool FlightHistory::save() const {
     for (const RunRecord& r : runs_) runs.push_back(toJson(r));
     std::string text = jsonText(Json{{"runs", std::move(runs)}}, 1) + "\n";
     if (writeFileAtomically(path_, text)) return true;
-    logLine("History file " + safeQuote(path_, kLongQuoteBytes) + " could not be written (" +
-            std::strerror(errno) + ")");
+    logLine("History file " + safeQuote(path_) + " could not be written (" + std::strerror(errno) +
+            ")");
     return false;
 }
 

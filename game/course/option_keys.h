@@ -13,7 +13,8 @@ inline constexpr std::string_view kOptShowFps = "opt.showFps";              // 1
 inline constexpr std::string_view kOptFrameCap = "opt.frameCap";    // 0 device, 1 30, 2 60, 3 none
 inline constexpr std::string_view kOptVarioTone = "opt.varioTone";  // 1: climb/sink beeps
 inline constexpr std::string_view kOptGhostOff = "opt.ghostOff";    // 1: no ghost glider
-inline constexpr std::string_view kOptGuideOff = "opt.guideOff";    // 1: no guide arrow
+// 1: no guide arrow, no pressure warning, no game-over reason line
+inline constexpr std::string_view kOptGuideOff = "opt.guideOff";
 inline constexpr std::string_view kOptVibrationOff = "opt.vibrationOff";  // 1: no haptics
 // 0: the platform's own (the browser adapts, the desktop draws every pixel), 1 adapt, 2 full
 inline constexpr std::string_view kOptRenderScale = "opt.renderScale";

@@ -92,7 +92,7 @@ void FlightRecorder::finish() {
     if (path_.empty() || score <= ghostScore(file)) return;
     path_.score = score;
     if (!writeFileAtomically(file, path_.encode()))
-        logLine("Ghost file " + safeQuote(file, kLongQuoteBytes) + " could not be written");
+        logLine("Ghost file " + safeQuote(file) + " could not be written");
 }
 
 }  // namespace updraft

@@ -26,7 +26,7 @@ void GhostGlider::onStart() {
         // No file is the usual case before a first best run: no ghost, nothing to say.
         if (readWholeFile(file, bytes) && !GhostPath::decode(bytes, path_, problem)) {
             auto why = keepDamagedCopy(file);
-            logLine("Ghost file " + safeQuote(file, kLongQuoteBytes) + " " + problem +
+            logLine("Ghost file " + safeQuote(file) + " " + problem +
                     (why ? " and could not be kept aside (" + *why + ")" : "; it is kept aside") +
                     "; no ghost flies");
         }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/quoted_text.h"
+
 namespace updraft {
 
 namespace {
@@ -37,15 +39,20 @@ std::optional<int> readInt(std::string_view s) {
     return value;
 }
 
-// Reads one string field by name; absent is empty.
+// Reads one string field by name; absent is empty. A text past kMaxFeedStringBytes fails, or,
+// with `cut` given, is cut there between characters and counted in it.
 bool readString(const nlohmann::json& record, const char* key, std::string& out,
-                std::string& error) {
+                std::string& error, size_t* cut = nullptr) {
     auto it = record.find(key);
     if (it == record.end()) return true;
     if (!it->is_string()) return error = std::string("\"") + key + "\" is not a string", false;
     const auto& s = it->get_ref<const std::string&>();
-    if (s.size() > kMaxFeedStringBytes)
-        return error = std::string("\"") + key + "\" is too long", false;
+    if (s.size() > kMaxFeedStringBytes) {
+        if (!cut) return error = std::string("\"") + key + "\" is too long", false;
+        out = utf8Prefix(s, kMaxFeedStringBytes);
+        ++*cut;
+        return true;
+    }
     out = s;
     return true;
 }
@@ -55,7 +62,7 @@ bool readString(const nlohmann::json& record, const char* key, std::string& out,
 namespace JsonHelper {
 
 std::optional<std::vector<MyADS>> getJsonArray(std::string_view json, std::string& error,
-                                               size_t* listed) {
+                                               size_t* listed, size_t* cutNames) {
     if (json.size() > kMaxFeedArrayBytes) {
         error = "the record list is longer than " + std::to_string(kMaxFeedArrayBytes) + " bytes";
         return std::nullopt;
@@ -84,8 +91,12 @@ std::optional<std::vector<MyADS>> getJsonArray(std::string_view json, std::strin
             return std::nullopt;
         }
         MyADS ad;
-        if (!readString(record, "name", ad.name, error) || !readString(record, "id", ad.id, error))
+        // No step uses the name, so a long one costs only its own end; the id makes a path.
+        size_t cut = 0;
+        if (!readString(record, "name", ad.name, error, &cut) ||
+            !readString(record, "id", ad.id, error))
             return std::nullopt;
+        if (cutNames) *cutNames += cut;
         out.array.push_back(std::move(ad));
     }
     return std::move(out.array);
@@ -116,7 +127,7 @@ FeedRead readFeed(std::string_view body) {
         read.error = "no record list in the feed";
         return read;
     }
-    read.ads = JsonHelper::getJsonArray(*arrayText, read.error, &read.listed);
+    read.ads = JsonHelper::getJsonArray(*arrayText, read.error, &read.listed, &read.cutNames);
     return read;
 }
 

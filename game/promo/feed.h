@@ -28,17 +28,20 @@ struct Wrapper {
 // An owner lists a few hundred games at most; a longer list is cut here.
 inline constexpr size_t kMaxFeedRecords = 300;
 inline constexpr size_t kMaxFeedArrayBytes = 64 * 1024;
-inline constexpr size_t kMaxFeedStringBytes = 128;  // a record's name or id
+// A record's name or id. An id past it fails the read; a name is cut to it.
+inline constexpr size_t kMaxFeedStringBytes = 128;
 inline constexpr size_t kMaxStoreIdentifierBytes = 100;
 
 namespace JsonHelper {
 
 // The records of the JSON array `json`, or nothing with `error` set. Records are filled by
 // field name; a missing key leaves its field empty. Past kMaxFeedRecords the list is cut, and
-// `listed` (when given) tells how many records it held.
+// `listed` (when given) tells how many records it held. A name past kMaxFeedStringBytes is cut
+// there, between characters, and counted in `cutNames` (when given).
 [[nodiscard]] std::optional<std::vector<MyADS>> getJsonArray(std::string_view json,
                                                              std::string& error,
-                                                             size_t* listed = nullptr);
+                                                             size_t* listed = nullptr,
+                                                             size_t* cutNames = nullptr);
 
 }  // namespace JsonHelper
 
@@ -50,6 +53,7 @@ struct FeedRead {
     std::optional<int> priority;  // 0 .. kMaxFeedRecords - 1
     std::optional<std::vector<MyADS>> ads;
     size_t listed = 0;  // the records the feed listed; more than `ads` holds when it was cut
+    size_t cutNames = 0;  // names of the records kept that were cut to kMaxFeedStringBytes
     std::string error;  // empty when the whole feed read
 };
 

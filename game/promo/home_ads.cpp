@@ -112,6 +112,9 @@ Task HomeAds::FetchAD(std::string link_) {
     if (feed.ads && feed.listed > feed.ads->size())
         logLine("house-ad feed: " + std::to_string(feed.listed) + " records, the first " +
                 std::to_string(feed.ads->size()) + " kept");
+    if (feed.ads && feed.cutNames > 0)
+        logLine("house-ad feed: " + std::to_string(feed.cutNames) + " record names cut to " +
+                std::to_string(kMaxFeedStringBytes) + " bytes");
     if (feed.ads) myAds = std::move(*feed.ads);
     std::string error = std::move(feed.error);
     if (error.empty()) error = FetchAds();
@@ -145,7 +148,7 @@ std::string HomeAds::FetchAds() {
     }
     std::string url = url_ + img_android + myAds[n].id + ".jpg";
     logLine("Ad Loaded1000000 ::");
-    logLine(safeQuote(url, kLongQuoteBytes));  // the address comes from the command line
+    logLine(safeQuote(url));  // the address comes from the command line
     isChecking = true;
     // No picture is ready, so the element's old one can go with the other unused assets.
     if (!isAdsLoad)
@@ -193,7 +196,7 @@ Task HomeAds::GetImg(std::string url, int AdNum) {
     if (!decoded.picture || !error.empty()) {
         isAdsLoad = false;
         isChecking = false;
-        logLine("Fectch img not loadded... ++ " + safeQuote(error, kLongQuoteBytes));
+        logLine("Fectch img not loadded... ++ " + safeQuote(error));
         setStatus(kPictureFailed);
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
+#include "game/course/option_keys.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
@@ -35,7 +36,8 @@ std::string GameOverReason::reason(int goState, bool broken, int coins, int need
 void GameOverReason::onGui(Gui& gui) {
     Engine& e = engine();
     Settings& s = e.settings();
-    if (!gui.isRepaint() || s.getInt(keys::kIsAdsWait) == 1) return;
+    if (!gui.isRepaint() || s.getInt(keys::kOptGuideOff) == 1 || s.getInt(keys::kIsAdsWait) == 1)
+        return;
     SceneObject* controller = e.findByName("RingController");
     const Ring* ring = controller ? controller->getComponent<Ring>() : nullptr;
     // The game-over screen's own test.

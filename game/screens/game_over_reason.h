@@ -2,7 +2,7 @@
 // One line under the game-over title saying why the run ended, from the run counter GOState
 // and the glider: broken by climbing too hard, crashed, landed too fast, landed before the
 // rings were done, too few coins. Drawn after the course manager's screens, while its
-// game-over screen is up.
+// game-over screen is up; the guide's option "opt.guideOff" turns it off too.
 #include <string>
 
 #include "engine/core/component.h"

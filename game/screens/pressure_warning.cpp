@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
+#include "game/course/option_keys.h"
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 
@@ -26,7 +27,9 @@ float PressureWarning::warmth(float pressure) const {
 void PressureWarning::onGui(Gui& gui) {
     Engine& e = engine();
     Settings& s = e.settings();
-    if (!gui.isRepaint() || s.getInt(keys::kIsAdsWait) == 1 || Ring::isGO || Ring::isRO) return;
+    if (!gui.isRepaint() || s.getInt(keys::kOptGuideOff) == 1 || s.getInt(keys::kIsAdsWait) == 1 ||
+        Ring::isGO || Ring::isRO)
+        return;
     SceneObject* controller = e.findByName("RingController");
     const Ring* ring = controller ? controller->getComponent<Ring>() : nullptr;
     if (!ring || ring->isGP) return;

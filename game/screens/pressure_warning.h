@@ -1,7 +1,7 @@
 #pragma once
 // A frame over the HUD's pressure panel that warms from orange to red and pulses faster as the
 // glider's pressure nears its breaking value. Drawn after the course manager's HUD, only while
-// the HUD is.
+// the HUD is, and not with the guide's option "opt.guideOff", which turns it off too.
 #include <string>
 
 #include "engine/core/component.h"

@@ -178,6 +178,26 @@ TEST_F(DamagedFiles, AFolderWhoseNameIsNotUtf8IsNamedEscaped) {
     EXPECT_TRUE(printableLines(run.err)) << run.err;
 }
 
+// Fixed fault: quote marks and backslashes were written as \" and \\, and a long path was cut.
+TEST_F(DamagedFiles, ALogLineKeepsTheTextItQuotesAndTheDumpStaysJson) {
+    const std::string folder = "data-\"q\"-\\p-" + std::string(200, 'd');
+    fs::path data = work_ / folder;
+    fs::create_directories(data);
+    // A key holding a text where a number belongs.
+    std::ofstream(data / "settings.json", std::ios::binary)
+        << R"({"ints": {"a \"b\" \\c": "x"}, "floats": {}})";
+    GameRun run = runGame(work_, data, kDumpOnly);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    std::vector<std::string> lines = linesWith(run.dumps[0], "settings.json");
+    ASSERT_EQ(lines.size(), 1u) << run.dumps[0]["log"].dump();
+    const std::string expected = "Settings file " + (data / "settings.json").string() +
+                                 " holds a non-integer value for \"a \"b\" \\c\"";
+    EXPECT_EQ(lines[0].substr(0, expected.size()), expected) << lines[0];
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_TRUE(printableLines(run.err)) << run.err;
+}
+
 TEST_F(DamagedFiles, TheHistoryPageCutsAStoredDateBetweenCharacters) {
     fs::path data = work_ / "data";
     fs::create_directories(data);

@@ -21,8 +21,7 @@ DesktopDevice::DesktopDevice(Engine& engine, DesktopWindow& window, Renderer* re
 void DesktopDevice::openUrl(const std::string& url) {
     // SDL hands the link to the desktop's opener (xdg-open and the like) without a shell.
     if (SDL_OpenURL(url.c_str()) != 0)
-        logLine("device: cannot open " + safeQuote(url, kLongQuoteBytes) + ": " +
-                safeQuote(SDL_GetError(), kLongQuoteBytes));
+        logLine("device: cannot open " + safeQuote(url) + ": " + safeQuote(SDL_GetError()));
 }
 
 bool DesktopDevice::quitRequested() const {

@@ -142,7 +142,7 @@ bool DesktopWindow::open(const WindowSettings& settings, GlDriverWarmUp* glDrive
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logLine("window: cannot start SDL video: " + safeQuote(SDL_GetError(), kLongQuoteBytes));
+        logLine("window: cannot start SDL video: " + safeQuote(SDL_GetError()));
         return false;
     }
     w.sdlStarted = true;
@@ -154,7 +154,7 @@ bool DesktopWindow::open(const WindowSettings& settings, GlDriverWarmUp* glDrive
     }
     // Pads and sensors are extras: the game runs without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        logLine("window: no gamepad support: " + safeQuote(SDL_GetError(), kLongQuoteBytes));
+        logLine("window: no gamepad support: " + safeQuote(SDL_GetError()));
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) w.openAccelerometer();
 
     if (glDriver) glDriver->wait();
@@ -163,9 +163,8 @@ bool DesktopWindow::open(const WindowSettings& settings, GlDriverWarmUp* glDrive
         std::string esError = SDL_GetError();
         es = false;
         if (!w.createWindowAndContext(false)) {
-            logLine("window: no OpenGL ES 3.0 context (" + safeQuote(esError, kLongQuoteBytes) +
-                    ") and no OpenGL 3.3 context (" + safeQuote(SDL_GetError(), kLongQuoteBytes) +
-                    ")");
+            logLine("window: no OpenGL ES 3.0 context (" + safeQuote(esError) +
+                    ") and no OpenGL 3.3 context (" + safeQuote(SDL_GetError()) + ")");
             return false;
         }
     }
@@ -184,7 +183,7 @@ bool DesktopWindow::open(const WindowSettings& settings, GlDriverWarmUp* glDrive
     keepScreenAwake();
 
     if (TTF_Init() != 0) {
-        logLine("window: cannot start SDL_ttf: " + safeQuote(TTF_GetError(), kLongQuoteBytes));
+        logLine("window: cannot start SDL_ttf: " + safeQuote(TTF_GetError()));
         return false;
     }
     w.ttfStarted = true;
@@ -193,7 +192,7 @@ bool DesktopWindow::open(const WindowSettings& settings, GlDriverWarmUp* glDrive
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w.window, &dw, &dh);
     logLine("window: " + std::to_string(dw) + "x" + std::to_string(dh) + ", " +
-            safeQuote(w.description, kLongQuoteBytes) + ", video driver " + safeQuote(driver));
+            safeQuote(w.description) + ", video driver " + safeQuote(driver));
     return true;
 }
 
@@ -364,9 +363,7 @@ bool DesktopWindow::writeScreenshot(const std::string& path) {
         s.shot.data(), s.shotWidth, s.shotHeight, 32, s.shotWidth * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok)
-        logLine("window: cannot write " + safeQuote(path, kLongQuoteBytes) + ": " +
-                safeQuote(IMG_GetError(), kLongQuoteBytes));
+    if (!ok) logLine("window: cannot write " + safeQuote(path) + ": " + safeQuote(IMG_GetError()));
     SDL_FreeSurface(surface);
     std::vector<uint8_t>().swap(s.shot);
     return ok;

@@ -71,8 +71,7 @@ struct SdlAudioOutput::Impl {
             std::string path = (std::filesystem::path(dir) / name).string();
             c.chunk = Mix_LoadWAV(path.c_str());
             if (!c.chunk)
-                logLine("audio: cannot load " + safeQuote(path, kLongQuoteBytes) + ": " +
-                        safeQuote(Mix_GetError(), kLongQuoteBytes));
+                logLine("audio: cannot load " + safeQuote(path) + ": " + safeQuote(Mix_GetError()));
             it = clips.emplace(name, c).first;
         }
         it->second.lastUsed = engine.frameCount();

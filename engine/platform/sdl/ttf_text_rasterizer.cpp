@@ -33,8 +33,8 @@ struct TtfTextRasterizer::Impl {
         if (auto it = fonts.find(key); it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
         if (!font)
-            logLine("renderer: cannot open font " + safeQuote(file, kLongQuoteBytes) + ": " +
-                    safeQuote(TTF_GetError(), kLongQuoteBytes));
+            logLine("renderer: cannot open font " + safeQuote(file) + ": " +
+                    safeQuote(TTF_GetError()));
         fonts[key] = font;
         return font;
     }
@@ -66,8 +66,7 @@ const std::string& TtfTextRasterizer::face(const std::string& family, bool bold)
     if (found.empty()) {
         logLine("renderer: no font file for " + safeQuote(name) + " (install fonts-dejavu-core)");
     } else if (found.find(name + ".ttf") == std::string::npos) {
-        logLine("renderer: no font " + safeQuote(name) + "; using " +
-                safeQuote(found, kLongQuoteBytes));
+        logLine("renderer: no font " + safeQuote(name) + "; using " + safeQuote(found));
     }
     return impl_->files.emplace(name, found).first->second;
 }

@@ -55,8 +55,7 @@ struct AtlasTextRasterizer::Impl {
         if (picture) atlas = std::move(*picture);
         if (!read || json.is_discarded() || !json.contains("faces") || !json["faces"].is_object() ||
             !picture) {
-            logLine("renderer: no glyph atlas in " + safeQuote(dir, kLongQuoteBytes) + " " +
-                    safeQuote(error, kLongQuoteBytes));
+            logLine("renderer: no glyph atlas in " + safeQuote(dir) + " " + safeQuote(error));
             return false;
         }
         // Read value by value: a wrong-typed one must not throw out of the renderer.

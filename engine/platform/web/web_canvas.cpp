@@ -221,7 +221,7 @@ bool WebCanvas::open() {
     });
     // clang-format on
     logLine("canvas: " + std::to_string(w.width) + "x" + std::to_string(w.height) + ", " +
-            safeQuote(w.description, kLongQuoteBytes));
+            safeQuote(w.description));
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace updraft {
 
 void WebDevice::openUrl(const std::string& url) {
     if (!isOpenableLink(url)) {
-        logLine("device: refusing to open " + safeQuote(url, kLongQuoteBytes));
+        logLine("device: refusing to open " + safeQuote(url));
         return;
     }
     // A new tab keeps the game's page; without an opener the store page cannot reach back.

@@ -1,5 +1,5 @@
 // Outside text in log lines: whatever the bytes, the quote is valid UTF-8 on one line and
-// bounded; text that needs no escape reads as it is.
+// bounded; printable text, quote marks and backslashes too, reads as it is.
 #include "engine/core/quoted_text.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,15 @@ const QuoteCase kQuoteCases[] = {
      "a\\x00b\\x01\\x1b\\x7f"},
     {"C1 controls and line separators", "\xc2\x85.\xc2\x9f.\xe2\x80\xa8.\xe2\x80\xa9", kQuoteBytes,
      "\\u0085.\\u009f.\\u2028.\\u2029"},
-    {"a quote mark and a backslash", "say \"hi\" \\x98", kQuoteBytes, "say \\\"hi\\\" \\\\x98"},
-    {"just short enough", std::string(80, 'a'), kQuoteBytes, std::string(80, 'a')},
-    {"one byte too long", std::string(81, 'a'), kQuoteBytes, std::string(80, 'a') + kDots},
+    // Changed: quote marks and backslashes were escaped as in JSON; a log line keeps them.
+    {"a quote mark and a backslash", "a \"b\" \\c", kQuoteBytes, "a \"b\" \\c"},
+    {"a backslash before an escape", "\\x98\x98", kQuoteBytes, "\\x98\\x98"},
+    // Changed: a text was cut past 80 bytes; only one past about a kilobyte is.
+    {"a long path", std::string(300, 'p'), kQuoteBytes, std::string(300, 'p')},
+    {"just short enough", std::string(kQuoteBytes, 'a'), kQuoteBytes,
+     std::string(kQuoteBytes, 'a')},
+    {"one byte too long", std::string(kQuoteBytes + 1, 'a'), kQuoteBytes,
+     std::string(kQuoteBytes, 'a') + kDots},
     {"a long quote", std::string(5000, 'a'), 10, std::string(10, 'a') + kDots},
     {"a cut never splits a character", "aaa\xe2\x82\xac", 5, "aaa" + kDots},
     {"a cut never splits an escape", "ab\x98", 4, "ab" + kDots},
@@ -68,7 +74,7 @@ TEST(QuotedText, AnyBytesGiveValidUtf8OnOneLineWithinTheBound) {
     std::vector<std::string> inputs;
     for (int b = 0; b < 256; ++b) inputs.emplace_back(1, static_cast<char>(b));
     for (int i = 0; i < 2000; ++i) {
-        std::string bytes(random() % 120, '\0');
+        std::string bytes(random() % (kQuoteBytes + 200), '\0');
         for (char& c : bytes) c = static_cast<char>(random());
         inputs.push_back(std::move(bytes));
     }

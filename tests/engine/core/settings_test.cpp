@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "tests/engine/core/log_line_check.h"
 
 using namespace updraft;
@@ -202,7 +203,7 @@ TEST(Settings, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
          R"({"ints": {"\u001b[2J\n\u0085": "two"}, "floats": {}})"},
         {"a wrong-typed value under a long key",
          std::string(R"({"ints": {")")
-             .append(1000, 'k')
+             .append(5000, 'k')
              .append(R"(": "two"}, "floats": {}})")},
     };
     for (unsigned seed = 2; seed < 10; ++seed)
@@ -215,7 +216,8 @@ TEST(Settings, ADamagedFileIsNamedInOnePrintableLineWhateverItsBytes) {
         Settings& s = *loaded;
         ASSERT_EQ(log.size(), 1u);
         EXPECT_TRUE(test::isPrintableLine(log[0])) << log[0];
-        EXPECT_LT(log[0].size(), 600u) << log[0];
+        // Changed: quotes are cut past about a kilobyte (the path and the key), no longer 80 bytes.
+        EXPECT_LT(log[0].size(), 2 * kQuoteBytes + 200) << log[0];
         EXPECT_NE(log[0].find("starts from default settings"), std::string::npos) << log[0];
         EXPECT_TRUE(s.values().empty());
         EXPECT_EQ(readAll(dir.path / "settings.json.damaged"), d.contents);

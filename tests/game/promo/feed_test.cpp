@@ -60,8 +60,12 @@ TEST(Feed, ReadsEachPieceAsFarAsItGoes) {
          static_cast<int>(kMaxFeedRecords), true},
         {"as many records as allowed", "true_0_" + records(kMaxFeedRecords), true, 0,
          static_cast<int>(kMaxFeedRecords), true},
+        // Fixed fault: one long name failed the whole feed; the name is cut, the record kept.
         {"a name past its length",
          R"(true_0_[{"name":")" + std::string(kMaxFeedStringBytes + 1, 'n') + R"(","id":"a"}])",
+         true, 0, 1, true},
+        {"an id past its length",
+         R"(true_0_[{"name":"A","id":")" + std::string(kMaxFeedStringBytes + 1, 'i') + R"("}])",
          true, 0, -1, false},
         {"deeply nested arrays", "true_0_" + std::string(3000, '[') + std::string(3000, ']'), true,
          0, -1, false},
@@ -88,6 +92,38 @@ TEST(Feed, RecordsKeepTheirOrderAndFields) {
     ASSERT_TRUE(list) << error;
     EXPECT_EQ((*list)[0].id, "x.y");
     EXPECT_EQ((*list)[0].name, "N");
+}
+
+TEST(Feed, ALongNameIsCutBetweenCharactersAndTheOtherRecordsStay) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string kept;
+        size_t cut;
+    };
+    const std::string euro = "\xe2\x82\xac";
+    std::string euros;
+    for (int i = 0; i < 70; ++i) euros += euro;  // 210 bytes; 42 characters fit in 128
+    std::string fortyTwo;
+    for (int i = 0; i < 42; ++i) fortyTwo += euro;
+    const Case cases[] = {
+        {"as long as allowed", std::string(kMaxFeedStringBytes, 'n'),
+         std::string(kMaxFeedStringBytes, 'n'), 0},
+        {"200 bytes", std::string(200, 'n'), std::string(kMaxFeedStringBytes, 'n'), 1},
+        {"a cut inside a character", euros, fortyTwo, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedRead f = readFeed(R"(true_0_[{"name":"A","id":"com.a"},{"name":")" + c.name +
+                              R"(","id":"com.b"},{"name":"C","id":"com.c"}])");
+        ASSERT_TRUE(f.ads) << f.error;
+        ASSERT_EQ(f.ads->size(), 3u);
+        EXPECT_EQ((*f.ads)[0].name, "A");
+        EXPECT_EQ((*f.ads)[1].name, c.kept);
+        EXPECT_EQ((*f.ads)[1].id, "com.b");
+        EXPECT_EQ((*f.ads)[2].id, "com.c");
+        EXPECT_EQ(f.cutNames, c.cut);
+    }
 }
 
 TEST(Feed, StoreIdentifiersAreCheckedBeforeTheyMakeAPathOrALink) {

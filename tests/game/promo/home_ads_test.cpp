@@ -225,6 +225,33 @@ TEST_F(HomeAdsTest, ALongFeedIsCutAtTheLimitWithOneLogLine) {
     EXPECT_TRUE(a.isAdsLoad);
 }
 
+// Fixed fault: one record's name past the limit failed the whole feed, so no house ad showed.
+TEST_F(HomeAdsTest, ALongNameIsCutAndEveryRecordsHouseAdShows) {
+    std::string feed = kFiveGames;
+    const std::string name = R"("name":"Comet Courier")";
+    feed.replace(feed.find(name), name.size(), R"("name":")" + std::string(200, 'c') + "\"");
+    serveFeed("true_0_" + feed);
+    startGame();
+    settle();
+    std::vector<std::string> log = logTakeRecent();
+    HomeAds& a = ads();
+    EXPECT_TRUE(a.isJesonLoad);
+    ASSERT_EQ(a.myAds.size(), 5u);
+    EXPECT_EQ(a.myAds[1].name, std::string(kMaxFeedStringBytes, 'c'));
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "house-ad feed: 1 record names cut to " +
+                             std::to_string(kMaxFeedStringBytes) + " bytes"),
+              1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.starts_with("Not get jeson"); }),
+              0);
+    std::vector<std::string> shownLinks;
+    for (int i = 0; i < 3; ++i) shownLinks.push_back(showAndClose());
+    const std::string p = "market://details?id=com.updraft.";
+    EXPECT_EQ(shownLinks, (std::vector<std::string>{p + "reefrunner", p + "cometcourier",
+                                                     p + "lanternlake"}));
+}
+
 TEST_F(HomeAdsTest, HouseAdsOffFetchNoPictureAndNoFurtherFeed) {
     serveFeed("off_0_" + kFiveGames);
     startGame();
