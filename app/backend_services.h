@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/platform/http_client.h"
-#include "engine/platform/picture_decoder.h"
+#include "engine/render/picture_decoder.h"
 
 namespace updraft {
 

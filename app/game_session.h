@@ -9,9 +9,9 @@
 #include "engine/gui/picture_store.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/http_client.h"
-#include "engine/platform/picture_decode_worker.h"
-#include "engine/platform/picture_decoder.h"
 #include "engine/platform/simulated/simulated_ad_screen.h"
+#include "engine/render/picture_decode_worker.h"
+#include "engine/render/picture_decoder.h"
 #include "game/promo/promotion_server.h"
 
 namespace updraft {

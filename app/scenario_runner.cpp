@@ -15,7 +15,7 @@
 #include "engine/core/quoted_text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_client.h"
-#include "engine/platform/picture_decode_worker.h"
+#include "engine/render/picture_decode_worker.h"
 #include "game/course/run_counters.h"
 
 namespace updraft {

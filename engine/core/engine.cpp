@@ -110,8 +110,8 @@ void Engine::refreshStepLists() {
 template <class Fn>
 void Engine::visitActive(Component::Step idle, Fn&& fn) {
     refreshStepLists();
-    // The list is copied only when the pass changes the scene's make-up: new objects wait for
-    // the next frame, destroyed ones stay in place until the end of the frame.
+    // The lists are rebuilt only before a pass: objects made during it wait for the next one;
+    // destroyed ones stay in place until the end of the frame, so the pointers hold.
     int bit = std::countr_zero(static_cast<unsigned>(idle));
     const std::vector<Component*>& list = stepLists_[bit];
     const uint32_t version = sceneStructureVersion();
@@ -124,7 +124,6 @@ void Engine::visitActive(Component::Step idle, Fn&& fn) {
         }
         fn(c);
         if (c.idleSteps_ & idle) stepListsStale_ = true;
-        if (&list != &stepLists_[bit] || list.size() <= i) break;
     }
 }
 

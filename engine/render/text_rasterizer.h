@@ -1,11 +1,21 @@
 #pragma once
-// Draws a string as white-on-clear RGBA pixels for the text cache. Each backend supplies its
-// own: SDL_ttf on the desktop, a glyph atlas made at build time in the browser.
+// Draws a string as RGBA pixels for the text cache. Each backend supplies its own (SDL_ttf on
+// the desktop, a glyph atlas made at build time in the browser), drawing white on clear; the
+// renderer puts the game's pixel font in front of it (pixel_font_rasterizer.h).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace updraft::render {
+
+// The family a label without one is drawn in, and the one drawn for a family a backend lacks.
+inline constexpr const char* kDefaultFontFamily = "DejaVuSans";
+
+// The name of `family`'s face (kDefaultFontFamily when empty), bold or regular: the font
+// file's name without ".ttf", e.g. "DejaVuSans-Bold".
+inline std::string fontFaceName(const std::string& family, bool bold) {
+    return (family.empty() ? std::string(kDefaultFontFamily) : family) + (bold ? "-Bold" : "");
+}
 
 struct TextBitmap {
     int width = 0, height = 0;  // pixels

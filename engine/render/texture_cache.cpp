@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
 #include "engine/gui/picture_store.h"
-#include "engine/platform/picture_decode_worker.h"
-#include "engine/platform/picture_decoder.h"
+#include "engine/render/picture_decode_worker.h"
+#include "engine/render/picture_decoder.h"
 
 namespace updraft::render {
 

@@ -10,7 +10,7 @@
 #include <deque>
 
 #include "engine/core/engine.h"
-#include "engine/platform/simulated/virtual_phone.h"
+#include "engine/platform/virtual_phone.h"
 
 namespace updraft {
 

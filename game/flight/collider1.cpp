@@ -8,7 +8,7 @@
 #include "game/course/ring.h"
 #include "game/course/settings_keys.h"
 #include "game/flight/haptics.h"
-#include "game/flight/name_test.h"
+#include "game/flight/name_contains.h"
 
 namespace updraft {
 

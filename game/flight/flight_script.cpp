@@ -7,7 +7,7 @@
 #include "game/course/settings_keys.h"
 #include "game/flight/collider1.h"
 #include "game/flight/haptics.h"
-#include "game/flight/name_test.h"
+#include "game/flight/name_contains.h"
 #include "game/flight/tilt_options.h"
 
 namespace updraft {

@@ -8,7 +8,7 @@
 #include "engine/gui/picture_store.h"
 #include "engine/platform/device.h"
 #include "engine/platform/http_client.h"
-#include "engine/platform/picture_decode_worker.h"
+#include "engine/render/picture_decode_worker.h"
 #include "game/course/settings_keys.h"
 #include "game/promo/promotion_server.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
 #include "engine/platform/sdl/gl_driver_warm_up.h"
-#include "engine/platform/simulated/virtual_phone.h"
+#include "engine/platform/virtual_phone.h"
 #include "engine/render/gl_api.h"
 
 namespace updraft {

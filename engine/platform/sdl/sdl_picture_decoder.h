@@ -1,6 +1,6 @@
 #pragma once
 // The picture decoder over SDL_image, used by both backends: it needs no window.
-#include "engine/platform/picture_decoder.h"
+#include "engine/render/picture_decoder.h"
 
 namespace updraft {
 

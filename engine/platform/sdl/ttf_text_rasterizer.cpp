@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include "engine/core/quoted_text.h"
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
@@ -48,12 +48,11 @@ TtfTextRasterizer::~TtfTextRasterizer() = default;
 
 const std::string& TtfTextRasterizer::face(const std::string& family, bool bold) {
     namespace fs = std::filesystem;
-    std::string name =
-        (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
+    std::string name = render::fontFaceName(family, bold);
     auto known = impl_->files.find(name);
     if (known != impl_->files.end()) return known->second;
     std::string found;
-    std::string fallback = std::string("DejaVuSans") + (bold ? "-Bold" : "");
+    std::string fallback = render::fontFaceName("", bold);
     for (const std::string& candidate :
          {impl_->fontsDir + "/" + name + ".ttf", std::string(kSystemFonts) + "/" + name + ".ttf",
           std::string(kSystemFonts) + "/" + fallback + ".ttf"}) {
@@ -72,7 +71,7 @@ const std::string& TtfTextRasterizer::face(const std::string& family, bool bold)
 }
 
 bool TtfTextRasterizer::draw(const std::string& face, int pixelSize, const std::string& text,
-                          int lineAlign, TextBitmap& out) {
+                             int lineAlign, TextBitmap& out) {
     TTF_Font* ttf = face.empty() ? nullptr : impl_->open(face, pixelSize);
     if (!ttf) return false;
     const SDL_Color white{255, 255, 255, 255};

@@ -1,5 +1,6 @@
 #pragma once
-// Text drawn with SDL_ttf from the DejaVu fonts of the assets or the system.
+// The desktop's text rasteriser: SDL_ttf over TrueType font files (the system's DejaVu fonts,
+// unless the assets hold their own).
 #include <memory>
 #include <string>
 
@@ -9,7 +10,8 @@ namespace updraft {
 
 class TtfTextRasterizer final : public render::TextRasterizer {
 public:
-    // Fonts are looked for in `fontsDir` first, then where the backend keeps them.
+    // A face's font file (its fontFaceName, then ".ttf") is looked for in `fontsDir`, then in
+    // the system's DejaVu folder; a family found in neither draws in kDefaultFontFamily.
     explicit TtfTextRasterizer(std::string fontsDir);
     ~TtfTextRasterizer() override;
     TtfTextRasterizer(const TtfTextRasterizer&) = delete;

@@ -1,6 +1,3 @@
-// Text from the glyph atlas made at build time (tools/make_glyph_atlas.py): printable ASCII in
-// DejaVu Sans, regular and bold, at one size, scaled to the size asked for with a box filter.
-// Other characters draw as '?'.
 #include "engine/platform/web/atlas_text_rasterizer.h"
 
 #include <algorithm>
@@ -10,9 +7,9 @@
 #include <sstream>
 
 #include "engine/core/atomic_file.h"
-#include "engine/core/quoted_text.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 #include "engine/platform/web/stb_picture_decoder.h"
 
 namespace updraft {
@@ -114,15 +111,13 @@ AtlasTextRasterizer::~AtlasTextRasterizer() = default;
 
 const std::string& AtlasTextRasterizer::face(const std::string& family, bool bold) {
     if (!impl_->load()) return impl_->none;
-    std::string name =
-        (family.empty() ? std::string("DejaVuSans") : family) + (bold ? "-Bold" : "");
-    auto it = impl_->faces.find(name);
-    if (it == impl_->faces.end()) it = impl_->faces.find(bold ? "DejaVuSans-Bold" : "DejaVuSans");
+    auto it = impl_->faces.find(render::fontFaceName(family, bold));
+    if (it == impl_->faces.end()) it = impl_->faces.find(render::fontFaceName("", bold));
     return it == impl_->faces.end() ? impl_->none : it->first;
 }
 
 bool AtlasTextRasterizer::draw(const std::string& faceName, int pixelSize, const std::string& text,
-                          int lineAlign, TextBitmap& out) {
+                               int lineAlign, TextBitmap& out) {
     auto found = impl_->faces.find(faceName);
     if (found == impl_->faces.end() || pixelSize <= 0) return false;
     const Face& face = found->second;

@@ -1,5 +1,8 @@
 #pragma once
-// Text drawn from the glyph atlas made at build time.
+// The browser's text rasteriser: a glyph atlas made at build time (tools/make_glyph_atlas.py)
+// holds printable ASCII in kDefaultFontFamily, regular and bold, at one size; text is scaled to
+// the size asked for with a box filter. Other families draw in kDefaultFontFamily, other
+// characters as '?'.
 #include <memory>
 #include <string>
 
@@ -9,7 +12,8 @@ namespace updraft {
 
 class AtlasTextRasterizer final : public render::TextRasterizer {
 public:
-    // Fonts are looked for in `fontsDir` first, then where the backend keeps them.
+    // The atlas is read from `fontsDir` (glyphs.json and glyphs.png) when a face is first
+    // asked for; without it no text is drawn (logged once).
     explicit AtlasTextRasterizer(std::string fontsDir);
     ~AtlasTextRasterizer() override;
     AtlasTextRasterizer(const AtlasTextRasterizer&) = delete;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/platform/picture_decode_worker.h"
+#include "engine/render/picture_decode_worker.h"
 
 namespace updraft {
 

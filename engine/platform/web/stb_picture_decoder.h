@@ -1,6 +1,6 @@
 #pragma once
 // The browser build's picture decoder: stb_image, which needs nothing from the page.
-#include "engine/platform/picture_decoder.h"
+#include "engine/render/picture_decoder.h"
 
 namespace updraft {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
-#include "engine/platform/simulated/virtual_phone.h"
+#include "engine/platform/virtual_phone.h"
 #include "engine/platform/web/device_motion.h"
 #include "engine/render/gl_api.h"
 

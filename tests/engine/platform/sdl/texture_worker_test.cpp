@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "engine/gui/picture_store.h"
-#include "engine/platform/picture_decode_worker.h"
 #include "engine/platform/sdl/sdl_picture_decoder.h"
 #include "engine/render/gui_renderer.h"
+#include "engine/render/picture_decode_worker.h"
 #include "engine/render/text_cache.h"
 #include "engine/render/texture_cache.h"
 #include "tests/engine/platform/sdl/window_test.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/picture_decoder.h"
+#include "engine/render/picture_decoder.h"
 
 #include <cstdint>
 

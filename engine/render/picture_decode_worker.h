@@ -22,7 +22,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/task.h"
-#include "engine/platform/picture_decoder.h"
+#include "engine/render/picture_decoder.h"
 
 namespace updraft {
 

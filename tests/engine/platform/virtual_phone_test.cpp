@@ -1,4 +1,4 @@
-#include "engine/platform/simulated/virtual_phone.h"
+#include "engine/platform/virtual_phone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/picture_decode_worker.h"
+#include "engine/render/picture_decode_worker.h"
 
 namespace updraft {
 
@@ -18,8 +18,7 @@ PictureDecodeWorker::~PictureDecodeWorker() {
     }
 }
 
-std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes,
-                                                         bool withLevels) {
+std::shared_ptr<PictureJob> PictureDecodeWorker::decodeLater(std::string bytes, bool withLevels) {
     auto job = std::make_shared<PictureJob>();
     job->bytes = std::move(bytes);
     job->withLevels = withLevels;

@@ -1,6 +1,6 @@
 // The picture decode worker: decodes off the calling thread, one picture at a time, and hands
 // each outcome over whole.
-#include "engine/platform/picture_decode_worker.h"
+#include "engine/render/picture_decode_worker.h"
 
 #include <gtest/gtest.h>
 
