@@ -1,4 +1,4 @@
-// Text from the glyph atlas made at build time (tools/make_glyph_atlas.py): printable ASCII in
+// Text from the glyph atlas made at build time (tools/web/make_glyph_atlas.py): printable ASCII in
 // DejaVu Sans, regular and bold, at one size, scaled to the size asked for with a box filter.
 // Other characters draw as '?'.
 #include "engine/platform/web/atlas_text_rasterizer.h"

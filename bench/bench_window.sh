@@ -2,7 +2,7 @@
 # Frames per second of the real scenes in a window as a player sees them: Mesa's software GL
 # with two raster threads, 1280 x 800 under Xvfb, the autopilot flying. Each scene runs RUNS
 # times (default 5), one after the other in turn, and its median is printed; needs build/
-# (tools/test.sh). Usage: tools/bench_window.sh [RUNS] [FRAMES]
+# (tools/test.sh). Usage: bench/bench_window.sh [RUNS] [FRAMES]
 # With UPDRAFT_BIN_B set to a second build of the game, each run of a scene is a pair, the two
 # builds in turn (which goes first alternates), and the median ratio B/A of the pairs is
 # printed too: on a shared machine whose speed drifts, that ratio is the figure to trust.

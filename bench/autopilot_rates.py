@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Flies every level with the autopilot over many seeds and prints the success rate of each.
 
-    python3 tools/autopilot_rates.py [--seeds 20] [--binary build/app/updraft] [--player]
+    python3 bench/autopilot_rates.py [--seeds 20] [--binary build/app/updraft] [--player]
                                      [--workers 4]
 
 A run succeeds when it ends in a landing that counts ("Win!", round over) within the time.

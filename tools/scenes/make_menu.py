@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the menu scene reproducibly.
 
-    python3 tools/make_menu.py    # writes assets/scenes/Menu.json
+    python3 tools/scenes/make_menu.py    # writes assets/scenes/Menu.json
 
 The main menu draws no background of its own: behind it a glider hangs in the air over the
 landscape, seen by a fixed camera. The object "Menu" carries the menu, its music and, as an

@@ -3,7 +3,7 @@
 // beside it when the browser accepts that encoding, else text compressed on the fly; with
 // Content-Encoding, Content-Length and Vary set. Serves one folder, nothing outside it.
 //
-//   node tools/serve_compressed.mjs SITE_DIR [PORT]    # prints the address; Ctrl-C stops it
+//   node tools/web/serve_compressed.mjs SITE_DIR [PORT]    # prints the address; Ctrl-C stops it
 //
 // Also a module: serve(root, {port, cors}) resolves to {url, requests, close}.
 import { createServer } from 'node:http';
@@ -73,7 +73,7 @@ export function serve(root, { port = 0, cors = false } = {}) {
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [root, port] = process.argv.slice(2);
   if (!root) {
-    console.error('usage: node tools/serve_compressed.mjs SITE_DIR [PORT]');
+    console.error('usage: node tools/web/serve_compressed.mjs SITE_DIR [PORT]');
     process.exit(2);
   }
   const site = await serve(root, { port: Number(port || 0) });

@@ -2,10 +2,10 @@
 # Runs the browser tests (tests/web/browser_test.mjs; loading_test.mjs: the loading screen, its
 # retry and the levels' data after the menu; app_test.mjs: the installed app at a phone's shape)
 # on the browser build in build-web/ (or
-# $UPDRAFT_WEB_DIR; tools/build_web.sh makes it): Debian's headless Chromium, driven by
+# $UPDRAFT_WEB_DIR; tools/web/build_web.sh makes it): Debian's headless Chromium, driven by
 # playwright-core from npm, against a static server on 127.0.0.1.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
 
 tools/install_browser_tools.sh

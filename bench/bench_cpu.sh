@@ -13,7 +13,7 @@
 # and of CPU per frame: on a shared machine whose speed drifts, those are the figures to trust
 # (a loaded machine may not reach the cap, which lowers both builds' CPU-s/s alike).
 # Needs build/ (tools/test.sh).
-# Usage: tools/bench_cpu.sh [RUNS] [SECONDS] [SCENE...]   (env: WARMUP, default 5)
+# Usage: bench/bench_cpu.sh [RUNS] [SECONDS] [SCENE...]   (env: WARMUP, default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-3}"

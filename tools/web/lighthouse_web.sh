@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # A first visit on a phone's network: Lighthouse 11.7.1's mobile profile (simulated slow 4G, a
 # 4x slower CPU) audits the browser build in build-web/site (or $UPDRAFT_WEB_DIR/site; made by
-# tools/build_web.sh, nothing is built here), served by tools/serve_compressed.mjs as a
+# tools/web/build_web.sh, nothing is built here), served by tools/web/serve_compressed.mjs as a
 # compressing static server would. Debian's headless Chromium, with the browser test's flags.
 #
-#   tools/lighthouse_web.sh [RUNS]    # default 3; prints each run, then the median of each figure
+#   tools/web/lighthouse_web.sh [RUNS]    # default 3; prints each run, then the median of each figure
 #
 # "before the menu" adds up the requests that started before the game's first frame (the
 # page's "updraft-first-frame" mark), which asks for the levels' package.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
 RUNS="${1:-3}"
-[ -f "$OUT/site/index.html" ] || { echo "no site in $OUT/site: run tools/build_web.sh" >&2; exit 1; }
+[ -f "$OUT/site/index.html" ] || { echo "no site in $OUT/site: run tools/web/build_web.sh" >&2; exit 1; }
 
 tools/install_browser_tools.sh
 LIGHTHOUSE="$OUT/lighthouse/node_modules/lighthouse/cli/index.js"
@@ -23,7 +23,7 @@ fi
 
 REPORTS="$OUT/lighthouse/reports"
 rm -rf "$REPORTS" && mkdir -p "$REPORTS"
-node tools/serve_compressed.mjs "$OUT/site" >"$REPORTS/server.txt" &
+node tools/web/serve_compressed.mjs "$OUT/site" >"$REPORTS/server.txt" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$REPORTS/server.txt" ] && break; sleep 0.1; done

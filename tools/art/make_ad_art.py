@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Generates the pictures of the simulated ads and of the ad wait popup, in the palette of
-tools/make_art.py.
+tools/art/drawing.py, with the screens' glider (tools/art/make_screen_art.py).
 
-    python3 tools/make_ad_art.py    # writes assets/textures/ad_*.png and wait_popup.png
+    python3 tools/art/make_ad_art.py    # writes assets/textures/ad_*.png and wait_popup.png
 
 Every simulated ad carries an "AD" badge, so a player never mistakes it for the game.
 """
-from make_art import (DEEP, GLIDER, NAVY, ORANGE, PALE, SKY, WHITE, YELLOW, Picture, centred,
-                      circle, darker, draw, glider_icon, mix, polygon, rounded, segment, text,
-                      vertical)
+from drawing import (DEEP, GLIDER, NAVY, ORANGE, PALE, SKY, WHITE, YELLOW, Picture, centred,
+                     circle, darker, draw, mix, polygon, rounded, segment, text, vertical)
+from make_screen_art import glider_icon
 
 
 def badge(pic, x, y, unit=2):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the game's sounds and music reproducibly (the standard library and Debian's lame).
 
-    python3 tools/make_sounds.py    # writes assets/sounds/*.wav and *.mp3
+    python3 tools/art/make_sounds.py    # writes assets/sounds/*.wav and *.mp3
 
 The short sounds are WAV files; the music is MP3 (VBR about 40 kbit/s, mono, 22.05 kHz), which
 every phone browser's Web Audio decodes (Safari's too, where Ogg Vorbis is new) and the
@@ -20,7 +20,7 @@ import wave
 from pathlib import Path
 
 RATE = 22050
-OUT = Path(__file__).resolve().parent.parent / "assets" / "sounds"
+OUT = Path(__file__).resolve().parents[2] / "assets" / "sounds"
 
 
 def wav_bytes(samples):

@@ -1,5 +1,5 @@
 """The pictures and styles of the game's screens, as the scene generators set them on the
-course manager ("RingController") and the menu. The pictures come from tools/make_art.py.
+course manager ("RingController") and the menu. The pictures come from tools/art/.
 Every text is in the game's own pixel font, the captions' face (engine/render/
 pixel_font_rasterizer.h)."""
 

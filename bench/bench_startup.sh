@@ -3,7 +3,7 @@
 # shown, in a plain window (Mesa's software GL with two raster threads, 1280 x 800 under Xvfb).
 # Each run is timed from outside, from the fork to the game's "first frame shown" log line
 # (which the game also counts from its process's start: both are printed), then the game is
-# ended. Needs build/ (tools/test.sh). Usage: tools/bench_startup.sh [RUNS] (default 10)
+# ended. Needs build/ (tools/test.sh). Usage: bench/bench_startup.sh [RUNS] (default 10)
 # With UPDRAFT_BIN_B set to a second build of the game, each run is a pair, the two builds in
 # turn (which goes first alternates), and the median ratio B/A of the pairs is printed too.
 set -euo pipefail

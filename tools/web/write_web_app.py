@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the browser build's site an installable app: run by tools/build_web.sh once the site
+"""Makes the browser build's site an installable app: run by tools/web/build_web.sh once the site
 folder holds everything else.
 
-    python3 tools/write_web_app.py SITE_DIR
+    python3 tools/web/write_web_app.py SITE_DIR
 
-Copies the web app manifest and its icons (tools/make_app_icons.py) into SITE_DIR, then
+Copies the web app manifest and its icons (tools/art/make_app_icons.py) into SITE_DIR, then
 writes SITE_DIR/sw.js from engine/platform/web/service_worker.js with the list of every file
 the folder then holds and the build's version, a hash of their names and contents: a build
 that changes any file is a new version, one that changes none is the same. Prints the version.
@@ -15,7 +15,7 @@ import shutil
 import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 WEB = ROOT / "engine" / "platform" / "web"
 WORKER = "sw.js"
 

@@ -5,7 +5,7 @@
 # levels'), and gzip and brotli copies beside each file. Serve build-web/site/ as static files,
 # e.g. `python3 -m http.server -d build-web/site` (README: serving the site compressed).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 ROOT="$PWD"
 OUT="${UPDRAFT_WEB_DIR:-$ROOT/build-web}"
 JOBS="${UPDRAFT_JOBS:-$(nproc)}"
@@ -60,7 +60,7 @@ cp -r /usr/include/nlohmann "$OUT/deps/include/"
 cp /usr/include/stb/stb_image.h "$OUT/deps/include/stb/"
 
 # The glyph atlas the page draws its text from (Debian's own python3, which has PIL).
-/usr/bin/python3 tools/make_glyph_atlas.py "$OUT/glyphs"
+/usr/bin/python3 tools/web/make_glyph_atlas.py "$OUT/glyphs"
 
 # UPDRAFT_WEB_CMAKE_ARGS: build settings, e.g. -DUPDRAFT_PROMO_URL=https://.../ad_images/
 # shellcheck disable=SC2086
@@ -74,17 +74,17 @@ cp "$OUT/game/app/updraft.js" "$OUT/game/app/updraft.wasm" "$OUT/site/"
 # Two data packages (emscripten's file_packager): updraft-menu.data, what the menu needs, which
 # the page waits for, and updraft-levels.data (scenes, templates, music, sounds and pictures of
 # the levels), which it fetches after the menu's first frame. JSON is packed compact.
-/usr/bin/python3 tools/web_site.py stage assets "$OUT/glyphs" "$OUT/stage"
+/usr/bin/python3 tools/web/web_site.py stage assets "$OUT/glyphs" "$OUT/stage"
 for pkg in menu levels; do
     (cd "$OUT/site" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py "updraft-$pkg.data" \
         --preload "$OUT/stage/$pkg/assets@/assets" --js-output="updraft-$pkg.js" --no-node 2>&1 >/dev/null |
         { grep -v '^Remember to build the main file with' >&2 || true; })  # it is: app/CMakeLists.txt
 done
 # The page: its loading screen's pixel font inlined, the files' sizes (the bar's total) written in.
-/usr/bin/python3 tools/make_web_font.py "$OUT/stage/pixel.woff"
-/usr/bin/python3 tools/web_site.py page engine/platform/web/index.html "$OUT/site" "$OUT/stage/pixel.woff"
+/usr/bin/python3 tools/web/make_web_font.py "$OUT/stage/pixel.woff"
+/usr/bin/python3 tools/web/web_site.py page engine/platform/web/index.html "$OUT/site" "$OUT/stage/pixel.woff"
 # The manifest, icons and service worker, which lists whatever the site now holds.
-/usr/bin/python3 tools/write_web_app.py "$OUT/site"
+/usr/bin/python3 tools/web/write_web_app.py "$OUT/site"
 # Precompressed copies beside each file, for servers that send them as they are.
 find "$OUT/site" -type f ! -name '*.gz' ! -name '*.br' | while read -r f; do
     gzip -9 -n -k -f "$f"

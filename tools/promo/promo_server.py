@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""A local promotion server for playing with house ads: serves tools/promo_site on
+"""A local promotion server for playing with house ads: serves tools/promo/promo_site on
 127.0.0.1, so the game's default base address http://127.0.0.1:8765/ad_images/ finds the feed
 and the pictures.
 
-    python3 tools/promo_server.py [--port 8765] [--dir tools/promo_site]
+    python3 tools/promo/promo_server.py [--port 8765] [--dir tools/promo/promo_site]
 """
 import argparse
 import functools

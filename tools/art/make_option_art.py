@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Generates the pictures of the options and history pages reproducibly, in the palette and
-shapes of tools/make_art.py.
+shapes of tools/art/drawing.py, with the screens' buttons, cards and titles
+(tools/art/make_screen_art.py).
 
-    python3 tools/make_option_art.py    # writes assets/textures/*.png
+    python3 tools/art/make_option_art.py    # writes assets/textures/*.png
 
 The pages sit on the mode select's backdrop; their rows are GUI labels and buttons whose
 captions the game draws, so the pictures here carry no text but the titles.
 """
 import math
 
-from make_art import (DEEP, GREEN, GREY, NAVY, ORANGE, SKY, WHITE, OUT, ROOT, Layered,
-                      button_pair, card, circle, draw, rounded, segment, title)
+from drawing import (DEEP, GREEN, GREY, NAVY, ORANGE, SKY, WHITE, OUT, ROOT, Layered, circle,
+                     draw, rounded, segment)
+from make_screen_art import button_pair, card, title
 
 
 def gear(pic, cx, cy, s, color=WHITE):

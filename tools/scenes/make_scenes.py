@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the level scenes and their templates reproducibly.
 
-    python3 tools/make_scenes.py    # writes assets/scenes/{GamePlay,City}.json, assets/templates/*
+    python3 tools/scenes/make_scenes.py    # writes assets/scenes/{GamePlay,City}.json, assets/templates/*
 
 The layouts the game code relies on (ring poses, launch points, target poses) live in the
 code; this tool builds the world around them: terrain, scenery, coin trails and targets.
@@ -13,7 +13,7 @@ from pathlib import Path
 
 import screen_styles
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 SCENES = ROOT / "assets" / "scenes"
 TEMPLATES = ROOT / "assets" / "templates"
 

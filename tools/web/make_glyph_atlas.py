@@ -2,7 +2,7 @@
 printable ASCII at one size, as glyphs.png (coverage in grey) and glyphs.json (where each glyph
 sits and how far it advances, in atlas pixels).
 
-    python3 tools/make_glyph_atlas.py OUT_DIR
+    python3 tools/web/make_glyph_atlas.py OUT_DIR
 """
 import json
 import sys

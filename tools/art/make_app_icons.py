@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
-"""Draws the installed app's icons reproducibly with the screens' art generator
-(tools/make_art.py: its palette, shapes and glider), at the sizes installers ask for.
+"""Draws the installed app's icons reproducibly in the screens' palette and shapes
+(tools/art/drawing.py) with their glider (tools/art/make_screen_art.py), at the sizes
+installers ask for.
 
-    python3 tools/make_app_icons.py    # writes engine/platform/web/icons/*.png
+    python3 tools/art/make_app_icons.py    # writes engine/platform/web/icons/*.png
 
 - icon-192.png, icon-512.png: the home-screen and splash icons ("any"), a rounded square;
 - icon-maskable-512.png: the same picture filling the square, its glider and ring inside the
   middle 80 % that every launcher's mask keeps ("maskable");
 - apple-touch-icon.png (180): iOS's home-screen icon, square (iOS rounds it itself).
 
-tools/build_web.sh copies them into the site and the manifest names them.
+tools/web/build_web.sh copies them into the site and the manifest names them.
 """
 from pathlib import Path
 
-import make_art as art
+import drawing as art
+from make_screen_art import glider_icon
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "engine" / "platform" / "web" / "icons"
 
 UNITS = 100  # the icon is drawn on a 100 x 100 unit square
@@ -39,13 +41,12 @@ def icon(size, rounded_corners, content=1.0):
         art.draw(pic, hill, art.GREEN)
     # The ring the glider flies at, then the glider in front of it.
     art.draw(pic, art.ellipse_ring(c + 8 * s, c - 10 * s, 17 * s, 26 * s, 5 * s), art.YELLOW)
-    art.glider_icon(pic, c - 4 * s, c + 4 * s, 30 * s)
+    glider_icon(pic, c - 4 * s, c + 4 * s, 30 * s)
     return pic
 
 
 def save(pic, name):
-    art.OUT = OUT  # Picture.save writes into make_art's output folder
-    pic.save(name)
+    pic.save(name, OUT)
 
 
 def main():

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Generates the pictures of the in-flight guide and warnings reproducibly, in the palette and
-shapes of tools/make_art.py.
+shapes of tools/art/drawing.py.
 
-    python3 tools/make_guide_art.py    # writes assets/textures/*.png
+    python3 tools/art/make_guide_art.py    # writes assets/textures/*.png
 
 The GUI stretches pictures into rectangles and never turns them, so the guide's arrow comes
 in 16 headings (guide_arrow_00 points up, each next one 22.5 degrees further clockwise).
 """
 import math
 
-from make_art import NAVY, ORANGE, OUT, RED, ROOT, WHITE, YELLOW, Picture, draw, mix, polygon, \
+from drawing import NAVY, ORANGE, OUT, RED, ROOT, WHITE, YELLOW, Picture, draw, mix, polygon, \
     rounded
 
 ARROW_STEPS = 16

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The browser site's packaging steps (tools/build_web.sh runs them).
+"""The browser site's packaging steps (tools/web/build_web.sh runs them).
 
     web_site.py stage ASSETS GLYPHS STAGE
         Copies the game's files into STAGE/menu/assets and STAGE/levels/assets, the two data
@@ -19,7 +19,7 @@ import shutil
 import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 MENU_SCENE = "Menu.json"
 # Where the game's code names files by string: sounds (the vario), pictures (the ads).
 CODE_DIRS = ["app", "engine", "game"]

@@ -8,8 +8,8 @@
 # turns, and medians are printed. Then the phone's shape again with the 3D view held at the
 # drawable's full size, held at the render scale's start (the pixel ratio capped at 2) and
 # adapting, in turn, with the scale each ends at. Needs build/ (tools/test.sh) and build-web/
-# (tools/build_web.sh, tools/test_web.sh).
-# Usage: tools/bench_web.sh [SECONDS] [RUNS] [THREADS]   (env: UPDRAFT_CPUS, a taskset list)
+# (tools/web/build_web.sh, tools/web/test_web.sh).
+# Usage: bench/bench_web.sh [SECONDS] [RUNS] [THREADS]   (env: UPDRAFT_CPUS, a taskset list)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"

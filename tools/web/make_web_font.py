@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The game's 5 x 7 pixel font (tools/pixel_font.py, the captions of its pictures) as a WOFF web
-font, for the page's loading screen: each lit pixel a square of the outline, so the text is
-sharp at any size that is a whole multiple of 8 CSS pixels (one font pixel is 1/8 em).
+"""The game's 5 x 7 pixel font (tools/art/pixel_font.py, the captions of its pictures) as a WOFF
+web font, for the page's loading screen: each lit pixel a square of the outline, so the text
+is sharp at any size that is a whole multiple of 8 CSS pixels (one font pixel is 1/8 em).
 
-    /usr/bin/python3 tools/make_web_font.py OUT.woff    # Debian's python3-fonttools
+    /usr/bin/python3 tools/web/make_web_font.py OUT.woff    # Debian's python3-fonttools
 """
 import sys
 from pathlib import Path
@@ -11,7 +11,7 @@ from pathlib import Path
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "art"))
 from pixel_font import GLYPHS, HEIGHT, WIDTH  # noqa: E402
 
 PIXEL = 100                 # font units per font pixel

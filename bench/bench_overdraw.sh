@@ -5,7 +5,7 @@
 # seconds is printed per screen pixel, at 1280 x 800 under Xvfb with the autopilot flying. The
 # rasteriser shades 4 x 4 blocks, so the blocks a triangle's edges cross count in full: a screen
 # drawn once in large triangles reads a little over 1. UPDRAFT_BIN_B adds a second build.
-# Needs build/ (tools/test.sh). Usage: tools/bench_overdraw.sh [FRAMES]
+# Needs build/ (tools/test.sh). Usage: bench/bench_overdraw.sh [FRAMES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames="${1:-300}"
