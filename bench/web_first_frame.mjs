@@ -9,7 +9,7 @@
 //   node bench/web_first_frame.mjs PLAYWRIGHT_CORE_DIR RUNS SITE_DIR [SITE_DIR_B]
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { serve } from '../tools/serve_compressed.mjs';
+import { serve } from '../tools/web/serve_compressed.mjs';
 
 const [playwrightDir, runsArg, ...sites] = process.argv.slice(2);
 const runs = Number(runsArg || 5);

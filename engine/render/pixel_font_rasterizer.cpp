@@ -14,7 +14,7 @@ struct Glyph {
     std::array<uint8_t, 7> rows;
 };
 
-// Copied from tools/pixel_font.py (a test holds the two alike).
+// Copied from tools/art/pixel_font.py (a test holds the two alike).
 constexpr Glyph kGlyphs[] = {
     {'A', {0b01110, 0b10001, 0b10001, 0b11111, 0b10001, 0b10001, 0b10001}},
     {'B', {0b11110, 0b10001, 0b10001, 0b11110, 0b10001, 0b10001, 0b11110}},

@@ -1,5 +1,5 @@
 #pragma once
-// The game's own type face: the 5 x 7 pixel font of its pictures (tools/pixel_font.py), so
+// The game's own type face: the 5 x 7 pixel font of its pictures (tools/art/pixel_font.py), so
 // the labels the GUI draws look like the captions drawn into the art. It draws the family
 // kPixelFontFamily itself and hands every other family to the backend's rasteriser.
 //

@@ -191,7 +191,7 @@ try {
     await cp(siteDir, b, { recursive: true });
     await rm(join(b, 'sw.js'));
     await writeFile(join(b, 'index.html'), (await readFile(join(b, 'index.html'), 'utf8')).replace('</body>', '<!-- build b --></body>'));
-    execFileSync('python3', [join(root, 'tools', 'write_web_app.py'), b], { stdio: 'ignore' });
+    execFileSync('python3', [join(root, 'tools', 'web', 'write_web_app.py'), b], { stdio: 'ignore' });
     const [hashA, hashB] = [await siteHashes(a), await siteHashes(b)];
     const versionB = await workerVersion(b);
     site.setRoot(a);

@@ -11,8 +11,8 @@
 // when the phone is turned upright, and the quit dialog opens and closes. With UPDRAFT_SHOTS
 // set, each shape's menu, flight, pause, turn and quit screens are written there as PNGs.
 //
-// The house-ad feed comes from the local promotion server (tools/promo_site) on 127.0.0.1:8765,
-// the build's default address.
+// The house-ad feed comes from the local promotion server (tools/promo/promo_site) on
+// 127.0.0.1:8765, the build's default address.
 //
 //   node tests/web/browser_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
 //
@@ -283,7 +283,8 @@ async function phoneShape(browser, { width, height, scale }, shotsDir) {
 }
 
 const site = await serve(siteDir);
-const promoSite = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'promo_site');
+const promoSite =
+  join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'promo', 'promo_site');
 const promo = await serve(promoSite, { port: 8765, cors: true });
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',

@@ -1,5 +1,5 @@
 #pragma once
-// The browser's text rasteriser: a glyph atlas made at build time (tools/make_glyph_atlas.py)
+// The browser's text rasteriser: a glyph atlas made at build time (tools/web/make_glyph_atlas.py)
 // holds printable ASCII in kDefaultFontFamily, regular and bold, at one size; text is scaled to
 // the size asked for with a box filter. Other families draw in kDefaultFontFamily, other
 // characters as '?'.

@@ -1,5 +1,5 @@
-// The installed game's service worker. tools/write_web_app.py writes it into the site as sw.js
-// at the end of tools/build_web.sh, with the build's version (a hash of every file of the
+// The installed game's service worker. tools/web/write_web_app.py writes it into the site as sw.js
+// at the end of tools/web/build_web.sh, with the build's version (a hash of every file of the
 // site) and the list of those files, whatever they are.
 //
 // - install: every file of this build goes into a cache of this version, straight from the

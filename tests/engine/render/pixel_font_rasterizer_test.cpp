@@ -1,5 +1,5 @@
 // The game's pixel font in the GUI's text: the same glyphs as the pictures' captions
-// (tools/pixel_font.py), at whole screen pixels a font pixel, with the art's drop shadow.
+// (tools/art/pixel_font.py), at whole screen pixels a font pixel, with the art's drop shadow.
 #include "engine/render/pixel_font_rasterizer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 using namespace updraft::render;
 
 TEST(PixelFont, HasTheGlyphsOfTheArtGenerators) {
-    std::ifstream file(std::string(UPDRAFT_SOURCE_DIR) + "/tools/pixel_font.py");
+    std::ifstream file(std::string(UPDRAFT_SOURCE_DIR) + "/tools/art/pixel_font.py");
     std::stringstream text;
     text << file.rdbuf();
     // Lines like:    "A": ["01110", "10001", ...],   (read by hand: GCC 12 warns falsely

@@ -297,7 +297,7 @@ TEST_F(HomeAdsTest, APictureLoadsOrFailsAsTheCaseSays) {
     std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0", 29);
     // Fixed fault: a cut or empty picture, which a decoder only warns of, was shown as loaded.
     const std::string jpeg = test::readFile(fs::path(UPDRAFT_SOURCE_DIR) /
-                                            "tools/promo_site/ad_images/android_Landscape" /
+                                            "tools/promo/promo_site/ad_images/android_Landscape" /
                                             "com.updraft.reefrunner.jpg");
     const std::string png =
         test::readFile(fs::path(UPDRAFT_SOURCE_DIR) / "assets/textures/ad_banner.png");

@@ -1,6 +1,6 @@
 #pragma once
 // A game session on the real "Menu" scene whose promotion server is a real HTTP server on
-// 127.0.0.1: it serves a feed and the pictures of tools/promo_site, counts what is asked of
+// 127.0.0.1: it serves a feed and the pictures of tools/promo/promo_site, counts what is asked of
 // it, and can answer with an error status, a body that is no picture, or hold pictures back.
 #include <gtest/gtest.h>
 
@@ -59,8 +59,9 @@ protected:
                   r.status = pictureStatus_;
                   if (pictureStatus_ != 200) return;
                   if (pictureBody_) return r.set_content(*pictureBody_, "image/jpeg");
-                  fs::path file = fs::path(UPDRAFT_SOURCE_DIR) / "tools/promo_site/ad_images" /
-                                  "android_Landscape" / (std::string(q.matches[1]) + ".jpg");
+                  fs::path file = fs::path(UPDRAFT_SOURCE_DIR) /
+                                  "tools/promo/promo_site/ad_images/android_Landscape" /
+                                  (std::string(q.matches[1]) + ".jpg");
                   if (!fs::exists(file)) return void(r.status = 404);
                   r.set_content(readFile(file), "image/jpeg");
               });
