@@ -139,7 +139,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* updraft_dump() {
 
 namespace {
 
-// The game cannot start: the page says so (index.html's Module.onExit).
+// The game cannot start: the page says so (loader.js's Module.onExit).
 void giveUp() {
     EM_ASM({
         if (Module.onExit) Module.onExit(1);
@@ -212,7 +212,7 @@ void addStartSteps(WebGame& g) {
     steps.emplace_back([&g, firstScene] {
         Engine& engine = g.session->engine();
         if (!engine.loadScene(firstScene()) && !engine.loadScene("Menu")) return false;
-        // The levels' data package follows the menu's (index.html): a scene not in yet waits
+        // The levels' data package follows the menu's (the page's loader.js): a scene not in yet waits
         // for it, the page's progress bar over the menu, and loads once it is in.
         engine.setSceneGate([](std::string_view name) {
             if (!game->session->engine().findSceneFile(name).empty()) return true;

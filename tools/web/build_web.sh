@@ -71,16 +71,18 @@ ninja -C "$OUT/game" -j"$JOBS" updraft
 # --- Packaging: the static site, served as it is. ---
 rm -rf "$OUT/site" && mkdir -p "$OUT/site"
 cp "$OUT/game/app/updraft.js" "$OUT/game/app/updraft.wasm" "$OUT/site/"
-# Two data packages (emscripten's file_packager): updraft-menu.data, what the menu needs, which
-# the page waits for, and updraft-levels.data (scenes, templates, music, sounds and pictures of
-# the levels), which it fetches after the menu's first frame. JSON is packed compact.
+# Two data packages (emscripten's file_packager): updraft-menu.data, what the menu needs (the
+# files engine/platform/web/menu_package.txt lists), which the page waits for, and
+# updraft-levels.data (everything else: the levels' scenes, templates, music, sounds and
+# pictures), which it fetches after the menu's first frame. JSON is packed compact.
 /usr/bin/python3 tools/web/web_site.py stage assets "$OUT/glyphs" "$OUT/stage"
 for pkg in menu levels; do
     (cd "$OUT/site" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py "updraft-$pkg.data" \
         --preload "$OUT/stage/$pkg/assets@/assets" --js-output="updraft-$pkg.js" --no-node 2>&1 >/dev/null |
         { grep -v '^Remember to build the main file with' >&2 || true; })  # it is: app/CMakeLists.txt
 done
-# The page: its loading screen's pixel font inlined, the files' sizes (the bar's total) written in.
+# The page: its loader and workers and its loading screen's pixel font inlined, the files' sizes
+# (the bar's total) written in.
 /usr/bin/python3 tools/web/make_web_font.py "$OUT/stage/pixel.woff"
 /usr/bin/python3 tools/web/web_site.py page engine/platform/web/index.html "$OUT/site" "$OUT/stage/pixel.woff"
 # The manifest, icons and service worker, which lists whatever the site now holds.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the browser tests (tests/web/browser_test.mjs; loading_test.mjs: the loading screen, its
-# retry and the levels' data after the menu; app_test.mjs: the installed app at a phone's shape)
-# on the browser build in build-web/ (or
-# $UPDRAFT_WEB_DIR; tools/web/build_web.sh makes it): Debian's headless Chromium, driven by
-# playwright-core from npm, against a static server on 127.0.0.1.
+# Runs the browser tests on the browser build in build-web/ (or $UPDRAFT_WEB_DIR;
+# tools/web/build_web.sh makes it): tests/web/page_scripts_test.mjs (the page's scripts: valid, their
+# contract with the game listed, no silent catch), browser_test.mjs, loading_test.mjs (the
+# loading screen, its retry and the levels' data after the menu) and app_test.mjs (the installed
+# app at a phone's shape): Debian's headless Chromium, driven by playwright-core from npm,
+# against a static server on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
@@ -15,6 +16,8 @@ if [ ! -f "$PLAYWRIGHT/index.mjs" ]; then
     mkdir -p "$OUT/node"
     npm install --prefix "$OUT/node" --no-audit --no-fund --no-save playwright-core@1.52.0 >/dev/null
 fi
+# The page's scripts as files: valid, their contract with the game listed, no silent catch.
+node tests/web/page_scripts_test.mjs "$OUT/site"
 node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.

@@ -3,34 +3,37 @@
 
     web_site.py stage ASSETS GLYPHS STAGE
         Copies the game's files into STAGE/menu/assets and STAGE/levels/assets, the two data
-        packages the page fetches: what the menu needs, then (in the background) the levels'
-        scenes, templates, music, sounds and pictures. JSON files are written compact.
+        packages the page fetches: what the menu needs (the files MENU_LIST names, and the glyph
+        atlas), then, in the background, everything else (the levels' scenes, templates, music,
+        sounds and pictures). JSON files are written compact. Fails when a listed file is
+        missing or the menu scene names a file the list does not hold.
     web_site.py page TEMPLATE SITE FONT
-        Writes SITE/index.html from TEMPLATE: the loading screen's pixel font (FONT, a WOFF file)
-        inlined, and the byte counts of the site's files, the loading bar's total.
-
-A sound or picture belongs to the levels when a level scene or template names it and neither
-the menu scene nor the game's code does; everything else the menu may need comes first.
+        Writes SITE/index.html from TEMPLATE: the scripts it marks (/*@loader.js@*/, files
+        beside it) inlined, each checked by `node --check`; the loading screen's pixel font
+        (FONT, a WOFF file) inlined; and the byte counts of the site's files, the loading bar's
+        total.
 """
 import base64
 import json
 import re
 import shutil
+import subprocess
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 MENU_SCENE = "Menu.json"
-# Where the game's code names files by string: sounds (the vario), pictures (the ads).
-CODE_DIRS = ["app", "engine", "game"]
-NAMED = re.compile(r'"([A-Za-z0-9_./-]+\.(?:png|jpg|wav|mp3|ogg))"')
+# The menu package's files, as paths inside the assets folder, one a line.
+MENU_LIST = ROOT / "engine" / "platform" / "web" / "menu_package.txt"
+# A file name inside a scene: what the menu scene names must be in the menu package.
+NAMED = re.compile(r'"([A-Za-z0-9_./-]+\.(?:png|jpg|wav|mp3|ogg|json))"')
+# Where a page template inlines a script file that sits beside it.
+INLINED = re.compile(r"/\*@([A-Za-z0-9_]+\.js)@\*/")
 
 
-def names_in(paths):
-    found = set()
-    for p in paths:
-        found.update(Path(n).name for n in NAMED.findall(p.read_text(errors="replace")))
-    return found
+def menu_files():
+    lines = (line.split("#", 1)[0].strip() for line in MENU_LIST.read_text().splitlines())
+    return {line for line in lines if line}
 
 
 def copy(src, dst):
@@ -45,31 +48,44 @@ def copy(src, dst):
 def stage(assets, glyphs, out):
     assets, glyphs, out = Path(assets), Path(glyphs), Path(out)
     shutil.rmtree(out, ignore_errors=True)
-    level_docs = [p for p in (assets / "scenes").glob("*.json") if p.name != MENU_SCENE]
-    level_docs += list((assets / "templates").glob("*.json"))
-    code = [p for d in CODE_DIRS for p in (ROOT / d).rglob("*") if p.suffix in (".cpp", ".h")]
-    first = names_in([assets / "scenes" / MENU_SCENE]) | names_in(code)
-    for_levels = names_in(level_docs) - first
+    sources = {src.relative_to(assets).as_posix(): src for src in sorted(assets.rglob("*")) if src.is_file()}
+    for src in sorted(glyphs.iterdir()):  # the text atlas: every screen has text
+        sources["fonts/" + src.name] = src
+    listed = menu_files()
+    missing = sorted(listed - sources.keys())
+    if missing:
+        sys.exit(f"web_site.py: {MENU_LIST.relative_to(ROOT)} lists files that do not exist: {' '.join(missing)}")
+    by_name = {Path(rel).name: rel for rel in sources}
+    named = NAMED.findall((assets / "scenes" / MENU_SCENE).read_text())
+    unlisted = sorted({by_name.get(Path(n).name, n) for n in named} - listed)
+    if unlisted:
+        sys.exit(f"web_site.py: the menu scene names files {MENU_LIST.relative_to(ROOT)} does not list: "
+                 f"{' '.join(unlisted)}")
     sizes = {"menu": 0, "levels": 0}
-    for src in sorted(assets.rglob("*")):
-        if not src.is_file():
-            continue
-        rel = src.relative_to(assets)
-        if rel.parts[0] in ("scenes", "templates"):
-            pkg = "menu" if src.name == MENU_SCENE else "levels"
-        else:
-            pkg = "levels" if src.name in for_levels else "menu"
+    for rel, src in sources.items():
+        pkg = "menu" if rel in listed else "levels"
         copy(src, out / pkg / "assets" / rel)
         sizes[pkg] += (out / pkg / "assets" / rel).stat().st_size
-    for src in sorted(glyphs.iterdir()):  # the text atlas: every screen has text
-        copy(src, out / "menu" / "assets" / "fonts" / src.name)
-        sizes["menu"] += (out / "menu" / "assets" / "fonts" / src.name).stat().st_size
     print(f"web packages: menu {sizes['menu']} bytes, levels {sizes['levels']} bytes")
+
+
+def inline_scripts(template, text):
+    """TEXT with each /*@NAME.js@*/ replaced by that file (beside TEMPLATE), checked first."""
+    def script(match):
+        path = Path(template).parent / match.group(1)
+        code = path.read_text()
+        # Inside <script>, the page's parser would end the element at either.
+        if re.search(r"</script|<!--", code, re.IGNORECASE):
+            sys.exit(f"web_site.py: {path} holds '</script' or '<!--', which cannot be inlined")
+        if subprocess.run(["node", "--check", str(path)]).returncode != 0:
+            sys.exit(f"web_site.py: {path} is not valid JavaScript")
+        return code
+    return INLINED.sub(script, text)
 
 
 def page(template, site, font):
     site = Path(site)
-    text = Path(template).read_text()
+    text = inline_scripts(template, Path(template).read_text())
     woff = base64.b64encode(Path(font).read_bytes()).decode()
     sizes = {p.name: p.stat().st_size for p in sorted(site.iterdir())
              if p.is_file() and p.suffix in (".js", ".wasm", ".data")}

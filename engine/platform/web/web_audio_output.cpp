@@ -24,7 +24,10 @@ EM_JS(void, webAudioPlay, (int slot, const char* pathPtr, int loop, float volume
     if (!slot && !(audio.context && audio.context.state === 'running')) return;
     var path = UTF8ToString(pathPtr);
     var old = slot ? audio.sources[slot] : null;
-    if (old) { try { old.node.stop(); } catch (e) {} delete audio.sources[slot]; }
+    if (old) {
+        try { if (old.node) old.node.stop(); } catch (e) { console.log('audio: a clip did not stop (' + e + ')'); }
+        delete audio.sources[slot];
+    }
     var entry = {node: null, ended: false};
     if (slot) audio.sources[slot] = entry;
     var start = function(buffer) {
@@ -68,7 +71,7 @@ EM_JS(void, webAudioStop, (int slot), {
     var entry = audio && audio.sources[slot];
     if (!entry) return;
     entry.ended = true;
-    if (entry.node) { try { entry.node.stop(); } catch (e) {} }
+    if (entry.node) { try { entry.node.stop(); } catch (e) { console.log('audio: a clip did not stop (' + e + ')'); } }
     delete audio.sources[slot];
 });
 

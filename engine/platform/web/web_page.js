@@ -59,7 +59,7 @@ if (window.history && history.pushState) {
 // background during an earlier visit takes over at the start of the next one: the game waits
 // (a run dependency) while the page asks, and the page reloads on the newer build's files
 // before any of the older build runs, so no visit mixes the two. On a first visit the worker
-// is registered once the menu is shown (index.html's Module.whenMenuShown): its copy of every
+// is registered once the menu is shown (loader.js calls Module.whenMenuShown): its copy of every
 // file then does not compete with the menu's start, and the levels' data the page asks for at
 // the menu comes over the network as it is.
 (function () {
@@ -126,16 +126,27 @@ if (window.history && history.pushState) {
   Module.keepAwake = function () { Module.wantsAwake = true; ask(); };
   Module.releaseAwake = function () {
     Module.wantsAwake = false;
-    if (lock) { var l = lock; lock = null; l.release().catch(function () {}); }
+    if (lock) {
+      var l = lock;
+      lock = null;
+      l.release().catch(function (err) { console.log('device: the wake lock was not let go (' + err + ')'); });
+    }
   };
   document.addEventListener('visibilitychange', ask);
 })();
 
 // Haptics: a short vibration where the browser has one (the game asks at a ring, a coin, a
 // crash, unless its option is off); elsewhere nothing.
-Module.vibrate = function (ms) {
-  try { if (typeof navigator.vibrate === 'function') navigator.vibrate(ms); } catch (e) {}
-};
+(function () {
+  var refusalLogged = false;  // the game asks often: said once
+  Module.vibrate = function (ms) {
+    try {
+      if (typeof navigator.vibrate === 'function') navigator.vibrate(ms);
+    } catch (e) {
+      if (!refusalLogged) { refusalLogged = true; console.log('device: no vibration (' + e + ')'); }
+    }
+  };
+})();
 
 // The GUI keeps out of the notch and the rounded corners: the safe-area insets in CSS pixels
 // (read from a hidden element padded by them), which the canvas scales to its pixels.
@@ -174,7 +185,9 @@ Module.vibrate = function (ms) {
         waiting.forEach(function (start) { start(); });
       }
       // Not while a full-screen ad holds the game's sound.
-      if (audio.context.state !== 'running' && !audio.held) audio.context.resume().catch(function () {});
+      if (audio.context.state !== 'running' && !audio.held) {
+        audio.context.resume().catch(function (err) { console.log('audio: the sound did not start (' + err + ')'); });
+      }
       if (!audio.unlocked) {
         // Older iOS starts a context only once something played inside the touch.
         audio.unlocked = true;
@@ -183,13 +196,19 @@ Module.vibrate = function (ms) {
         node.connect(audio.context.destination);
         node.start(0);
       }
-    } catch (e) {}
+    } catch (e) {
+      console.log('audio: the sound cannot be unlocked (' + e + ')');
+    }
   }
   function landscape() {
     if (!screen.orientation || typeof screen.orientation.lock !== 'function') return;
+    // A refusal leaves the page as it is (many browsers hold landscape only in full screen).
+    var refused = function (err) { console.log('device: landscape not held (' + err + ')'); };
     try {
-      Promise.resolve(screen.orientation.lock('landscape')).catch(function () {});
-    } catch (e) {}
+      Promise.resolve(screen.orientation.lock('landscape')).catch(refused);
+    } catch (e) {
+      refused(e);
+    }
   }
   function onTouch() {
     unlockAudio();
@@ -203,7 +222,10 @@ Module.vibrate = function (ms) {
     if (!installed && !document.fullscreenElement && typeof root.requestFullscreen === 'function') {
       var request;
       try { request = root.requestFullscreen({navigationUI: 'hide'}); } catch (e) { request = Promise.reject(e); }
-      Promise.resolve(request).then(landscape, landscape);
+      Promise.resolve(request).then(landscape, function (err) {
+        console.log('device: no full screen (' + err + ')');
+        landscape();
+      });
     } else {
       landscape();
     }
@@ -211,7 +233,7 @@ Module.vibrate = function (ms) {
         typeof DeviceMotionEvent.requestPermission === 'function') {
       DeviceMotionEvent.requestPermission().then(function (answer) {
         if (answer !== 'granted') console.log('canvas: tilt not allowed; the keys steer');
-      }).catch(function () {});
+      }).catch(function (err) { console.log('canvas: tilt not asked for (' + err + '); the keys steer'); });
     }
   }
   window.addEventListener('touchend', onTouch, true);
