@@ -223,7 +223,7 @@ try {
       return ['active', 'waiting', 'installing'].map((k) => `${k} ${r[k] ? r[k].state : '-'}`).join(', ');
     });
     check('the next visit runs the new build\'s files only', files.every((f) => nowB[f] === hashB[f]) &&
-          JSON.stringify(keys) === JSON.stringify([`updraft-${versionB}`]) &&
+          JSON.stringify(keys) === JSON.stringify([`updraft / ${versionB}`]) &&
           (await p.evaluate(() => !!Module.firstFrameMs)), `caches ${JSON.stringify(keys)}; ${workers}; ${appLog.join(' | ')}`);
     await ctx.close();
     site.setRoot(siteDir);
@@ -268,7 +268,7 @@ try {
     for (const k of keys) out[k] = (await (await caches.open(k)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
     return out;
   });
-  check('the service worker installs with every file of the build', JSON.stringify(cached[`updraft-${version}`]) ===
+  check('the service worker installs with every file of the build', JSON.stringify(cached[`updraft / ${version}`]) ===
         JSON.stringify(Object.keys(hashes).sort()), JSON.stringify(cached));
 
   // --- The first touch, then a level.
