@@ -117,14 +117,14 @@ async function calls(page, name) {
   return page.evaluate((n) => window.testCalls.filter((c) => c.name === n), name);
 }
 
-// The site's files (all but the worker) and each one's SHA-256.
+// The site's files (all but the worker and the build's list of files) and each one's SHA-256.
 async function siteHashes(dir) {
   const out = {};
   for (const entry of await readdir(dir, { recursive: true, withFileTypes: true })) {
     if (!entry.isFile()) continue;
     const path = relative(dir, join(entry.parentPath ?? entry.path, entry.name));
     // The .gz and .br copies stand in for their originals on the wire; the worker keeps those.
-    if (path === 'sw.js' || /\.(gz|br)$/.test(path)) continue;
+    if (path === 'sw.js' || path === 'build.json' || /\.(gz|br)$/.test(path)) continue;
     out[path] = createHash('sha256').update(await readFile(join(dir, path))).digest('hex');
   }
   return out;
