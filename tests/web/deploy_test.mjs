@@ -7,7 +7,8 @@
 //   - a deploy during a first visit's copy leaves nothing cached, and the next visit installs;
 //   - a cached file damaged (same length) or deleted is fetched again; when the host has
 //     another build's file, the damaged bytes are never served;
-//   - two copies of the game on one origin, /a/ and /b/, each keep their own cache.
+//   - two copies of the game on one origin, /a/ and /b/, each keep their own cache (and
+//     delete only their own older ones).
 //
 //   node tests/web/deploy_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
 //
@@ -320,9 +321,19 @@ try {
   // build's included; an update of one leaves the other's cache, which still starts offline.
   {
     const v = await newVisitor(browser);
+    // Caches named as before names carried the scope, one of each copy's, left by older builds.
+    h.answer = () => Buffer.from('<p>another page of the origin</p>');
+    await v.page.goto(h.url + '/blank.html');
+    const oldA = 'updraft-00000000000000aa', oldB = 'updraft-00000000000000bb';
+    await v.page.evaluate(async (old) => {
+      for (const [key, path] of old) await (await caches.open(key)).put(path, new Response('old'));
+    }, [[oldA, '/a/index.html'], [oldB, '/b/index.html']]);
     h.answer = () => A;
     const ranA = await runsBuild(v.page, h.url + '/a/', false, v.errors);
     await v.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
+    const afterA = Object.keys(await cacheState(v.page)).sort();
+    check('an older build\'s cache of /a/, named without its scope, goes when /a/ installs; /b/\'s stays',
+          !afterA.includes(oldA) && afterA.includes(oldB), JSON.stringify(afterA));
     const ranB = await runsBuild(v.page, h.url + '/b/', false, v.errors);
     await v.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
     const both = await cacheState(v.page);
