@@ -117,14 +117,14 @@ async function calls(page, name) {
   return page.evaluate((n) => window.testCalls.filter((c) => c.name === n), name);
 }
 
-// The site's files (all but the worker) and each one's SHA-256.
+// The site's files (all but the worker and the build's list of files) and each one's SHA-256.
 async function siteHashes(dir) {
   const out = {};
   for (const entry of await readdir(dir, { recursive: true, withFileTypes: true })) {
     if (!entry.isFile()) continue;
     const path = relative(dir, join(entry.parentPath ?? entry.path, entry.name));
     // The .gz and .br copies stand in for their originals on the wire; the worker keeps those.
-    if (path === 'sw.js' || /\.(gz|br)$/.test(path)) continue;
+    if (path === 'sw.js' || path === 'build.json' || /\.(gz|br)$/.test(path)) continue;
     out[path] = createHash('sha256').update(await readFile(join(dir, path))).digest('hex');
   }
   return out;
@@ -223,7 +223,7 @@ try {
       return ['active', 'waiting', 'installing'].map((k) => `${k} ${r[k] ? r[k].state : '-'}`).join(', ');
     });
     check('the next visit runs the new build\'s files only', files.every((f) => nowB[f] === hashB[f]) &&
-          JSON.stringify(keys) === JSON.stringify([`updraft-${versionB}`]) &&
+          JSON.stringify(keys) === JSON.stringify([`updraft / ${versionB}`]) &&
           (await p.evaluate(() => !!Module.firstFrameMs)), `caches ${JSON.stringify(keys)}; ${workers}; ${appLog.join(' | ')}`);
     await ctx.close();
     site.setRoot(siteDir);
@@ -268,7 +268,7 @@ try {
     for (const k of keys) out[k] = (await (await caches.open(k)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
     return out;
   });
-  check('the service worker installs with every file of the build', JSON.stringify(cached[`updraft-${version}`]) ===
+  check('the service worker installs with every file of the build', JSON.stringify(cached[`updraft / ${version}`]) ===
         JSON.stringify(Object.keys(hashes).sort()), JSON.stringify(cached));
 
   // --- The first touch, then a level.

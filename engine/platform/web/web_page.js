@@ -61,7 +61,9 @@ if (window.history && history.pushState) {
 // before any of the older build runs, so no visit mixes the two. On a first visit the worker
 // is registered once the menu is shown (loader.js calls Module.whenMenuShown): its copy of every
 // file then does not compete with the menu's start, and the levels' data the page asks for at
-// the menu comes over the network as it is.
+// the menu comes over the network as it is. Every later visit asks for an update check once the
+// menu is shown: a build whose install failed (a deploy half done) is tried again then, though
+// its sw.js has not changed since.
 (function () {
   var sw = navigator.serviceWorker;
   if (!sw || !window.isSecureContext) return;
@@ -70,13 +72,18 @@ if (window.history && history.pushState) {
     if (hadController && !reloading) { reloading = true; window.location.reload(); }
   });
   function register() {
-    sw.register('sw.js').catch(function (err) { console.log('app: no offline copy (' + err + ')'); });
+    return sw.register('sw.js').catch(function (err) { console.log('app: no offline copy (' + err + ')'); });
   }
   if (!hadController) {
     Module.whenMenuShown = register;
     return;
   }
-  register();
+  var registered = register();
+  Module.whenMenuShown = function () {
+    registered.then(function (reg) {
+      if (reg) return reg.update();
+    }).catch(function (err) { console.log('app: no update check (' + err + ')'); });
+  };
   Module.preRun.push(function () {
     addRunDependency('app-update');
     var done = false;
