@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/frame_cap.h"
+#include "app/frame_cap_wait.h"
 #include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
@@ -112,7 +112,7 @@ int runDesktop(const CommandLine& cl) {
             RenderScale::adapts(session.settings().getInt(keys::kOptRenderScale), false));
         int capChoice = session.settings().getInt(keys::kOptFrameCap);
         scale.setTargetFrameSeconds(capChoice == 1 ? 1.0f / 30 : 1.0f / 60);
-        renderer.setFrameBudget(FrameCap::frameSeconds(capChoice));
+        renderer.setFrameBudget(FrameCapWait::frameSeconds(capChoice));
         scale.addFrame(std::chrono::duration<float>(now - lastRender).count());
         lastRender = now;
         renderer.setSceneScale(scale.scale());
@@ -176,7 +176,7 @@ int runDesktop(const CommandLine& cl) {
         return 0;
     }
 
-    FrameCap cap(window);
+    FrameCapWait cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
     while (!device.quitRequested()) {
