@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/frame_cap.h"
+#include "app/frame_cap_wait.h"
+#include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
@@ -20,15 +21,12 @@
 #include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
 #include "game/course/option_keys.h"
-#include "game/flight/autopilot.h"
 
 namespace updraft {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr float kLongestFrame = 0.1f;  // seconds; a stall (dragging the window) counts as this
 
 // Start-up is measured from the process's start, as a player waits for it: the clock read
 // while the program is loaded, before main, less the processor time spent until then (the
@@ -99,8 +97,8 @@ int runDesktop(const CommandLine& cl) {
                 " ms after start");
         (void)audio.open();
     };
-    // The option "opt.renderScale" 1 adapts the 3D view's scale to the real time between
-    // drawn frames here too (scripted runs included).
+    // The 3D view's scale adapts to the real time between drawn frames only when the option
+    // "opt.renderScale" asks for it (scripted runs included): the desktop draws every pixel.
     RenderScale scale;
     engine.provide<RenderScale>(&scale);
     auto lastRender = std::chrono::steady_clock::now();
@@ -110,10 +108,11 @@ int runDesktop(const CommandLine& cl) {
     auto render = [&] {
         if (window.takeLostPicture()) renderer.redrawNext();
         auto now = std::chrono::steady_clock::now();
-        scale.setAdaptive(session.settings().getInt(keys::kOptRenderScale) == 1);
+        scale.setAdaptive(
+            RenderScale::adapts(session.settings().getInt(keys::kOptRenderScale), false));
         int capChoice = session.settings().getInt(keys::kOptFrameCap);
         scale.setTargetFrameSeconds(capChoice == 1 ? 1.0f / 30 : 1.0f / 60);
-        renderer.setFrameBudget(FrameCap::frameSeconds(capChoice));
+        renderer.setFrameBudget(FrameCapWait::frameSeconds(capChoice));
         scale.addFrame(std::chrono::duration<float>(now - lastRender).count());
         lastRender = now;
         renderer.setSceneScale(scale.scale());
@@ -126,12 +125,13 @@ int runDesktop(const CommandLine& cl) {
     ScenarioRunner runner(session, std::cout);
     runner.setAutopilot(cl.autopilot);
     if (!cl.script.empty()) {
-        runner.setFrameHook(render, [&] {
-            if (drawn) window.present();
-            openAudioOnce();
-            (void)window.poll(0);  // keeps the window answering; the script owns the input
-            audio.update();
-        });
+        runner.setFrameHook(
+            render, [&] { audio.update(); },
+            [&] {
+                if (drawn) window.present();
+                openAudioOnce();
+                (void)window.poll(0);  // keeps the window answering; the script owns the input
+            });
         if (!cl.scene.empty() && !loadFirstScene(engine, cl)) return 2;
         if (int code = runner.runFile(cl.script); code != 0) return code;
         // A benchmark run ends with its script.
@@ -146,24 +146,20 @@ int runDesktop(const CommandLine& cl) {
 
     // The autopilot's tilt stands in for the player's with --autopilot, or when the script
     // left it on.
-    Autopilot autopilot;
-    autopilot.setPlayerLike(runner.autopilotPlayerLike());
-    const bool autopilotOn = runner.autopilot();
-    auto steer = [&](FrameInput& input) {
-        if (autopilotOn) input.accelerometer = autopilot.tilt(engine);
-    };
+    FrameDriver frames(engine, {.poll = [&](float seconds) { return window.poll(seconds); },
+                                .adScreen = &session.ads(),
+                                .render = render,
+                                .audio = [&] { audio.update(); }});
+    frames.setAutopilot(runner.autopilot());
+    frames.autopilot().setPlayerLike(runner.autopilotPlayerLike());
 
     // Every way out (the game's quit, closing the window, SIGTERM, SIGINT) ends the loop
     // and leaves through the settings save below.
     if (screenshot) {
         for (int i = 0; i < cl.frames && !device.quitRequested(); ++i) {
-            FrameInput input = window.poll(kHeadlessFrameSeconds);
-            steer(input);
-            session.ads().beginFrame(input, kHeadlessFrameSeconds);
             bool last = i == cl.frames - 1;
             if (last) renderer.redrawNext();  // the picture is read back from this frame
-            engine.frame(input, kHeadlessFrameSeconds, render);
-            audio.update();
+            frames.frame(kHeadlessFrameSeconds);
             // Read before it is shown (the back buffer is undefined after), written after, so
             // the first-frame line tells when the frame was shown.
             bool read = last && window.readScreenshot();
@@ -180,16 +176,11 @@ int runDesktop(const CommandLine& cl) {
         return 0;
     }
 
-    FrameCap cap(window);
+    FrameCapWait cap(window);
     auto previous = std::chrono::steady_clock::now();
     float seconds = 1.0f / 60.0f;
     while (!device.quitRequested()) {
-        FrameInput input = window.poll(seconds);
-        steer(input);
-        if (device.quitRequested()) break;
-        session.ads().beginFrame(input, seconds);
-        engine.frame(input, seconds, render);
-        audio.update();
+        frames.frame(seconds);
         int capChoice = session.settings().getInt(keys::kOptFrameCap);
         if (drawn) {
             window.present();
@@ -199,7 +190,7 @@ int runDesktop(const CommandLine& cl) {
             cap.afterSkipped(capChoice);
         }
         auto now = std::chrono::steady_clock::now();
-        seconds = std::min(std::chrono::duration<float>(now - previous).count(), kLongestFrame);
+        seconds = std::chrono::duration<float>(now - previous).count();
         previous = now;
     }
     (void)session.settings().save();

@@ -25,7 +25,18 @@ constexpr std::chrono::seconds kDownloadsWait{60};
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out)
-    : session_(session), out_(out) {}
+    : session_(session),
+      out_(out),
+      driver_(session.engine(), {.poll = [this](float) { return device_.takeFrameInput(); },
+                                 .adScreen = &session.ads(),
+                                 .render =
+                                     [this] {
+                                         if (render_) render_();
+                                     },
+                                 .audio =
+                                     [this] {
+                                         if (audio_) audio_();
+                                     }}) {}
 
 int ScenarioRunner::run(std::istream& script, const std::string& source) {
     std::string line;
@@ -64,13 +75,9 @@ int ScenarioRunner::runFile(const std::string& path) {
 }
 
 void ScenarioRunner::runFrames(long count, bool counted) {
-    Engine& engine = session_.engine();
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < count && !quitting(); ++i) {
-        if (autopilotOn_) device_.setTilt(autopilot_.tilt(engine));
-        FrameInput input = device_.takeFrameInput();
-        session_.ads().beginFrame(input, kHeadlessFrameSeconds);
-        engine.frame(input, kHeadlessFrameSeconds, render_);
+        driver_.frame(kHeadlessFrameSeconds);
         if (afterFrame_) afterFrame_();
     }
     if (!counted) return;
@@ -215,9 +222,9 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         if (!(in >> mode) || (mode != "on" && mode != "off" && mode != "player"))
             return error = "autopilot needs on, player or off", false;
         if (!noExtra()) return false;
-        autopilotOn_ = mode != "off";
-        autopilot_.setPlayerLike(mode == "player");
-        if (!autopilotOn_) device_.setTilt({});
+        driver_.setAutopilot(mode != "off");
+        driver_.autopilot().setPlayerLike(mode == "player");
+        if (mode == "off") device_.setTilt({});
         return true;
     }
     if (verb == "ad-fill") {

@@ -1,19 +1,20 @@
 #pragma once
 // The headless scenario runner: one command a line, `#` starts a comment.
 //   load SCENE | set KEY INT | setf KEY FLOAT | counter NAME VALUE | tilt X Y Z
-//   frames N | seconds S | click X Y | back | autopilot on|player|off | dump
+//   frames N | seconds S | click X Y | back | recentre | autopilot on|player|off | dump
 //   ad-fill all|none|after:SECONDS|fail:MESSAGE | video-ads ready|none
 //   downloads: frames until no download is in flight (they run in real time)
-// Frames run at a fixed 60 a second. A failing command prints one line on stderr (a scene
-// that does not load: the engine's own line); the runner then stops with exit code 2. When
-// the game asks to leave, the runner stops after that frame with exit code 0.
+// Frames run at a fixed 60 a second, through the frame driver (frame_driver.h). A failing
+// command prints one line on stderr (a scene that does not load: the engine's own line); the
+// runner then stops with exit code 2. When the game asks to leave, the runner stops after that
+// frame with exit code 0.
 #include <functional>
 #include <iosfwd>
 #include <string>
 
+#include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "engine/platform/headless/headless_device.h"
-#include "game/flight/autopilot.h"
 
 namespace updraft {
 
@@ -31,18 +32,21 @@ public:
     // Runs the script file at `path` ("-": standard input); one line and 2 when it cannot be
     // read.
     int runFile(const std::string& path);
-    // Draws every frame through `render` (the engine's render step) and calls `afterFrame`
-    // once each has run: the desktop backend shows scripted frames in its window this way.
-    void setFrameHook(std::function<void()> render, std::function<void()> afterFrame) {
+    // Draws every frame through `render` (the engine's render step), takes up its sounds
+    // through `audio` and calls `afterFrame` once each has run: the desktop backend shows
+    // scripted frames in its window this way.
+    void setFrameHook(std::function<void()> render, std::function<void()> audio,
+                      std::function<void()> afterFrame) {
         render_ = std::move(render);
+        audio_ = std::move(audio);
         afterFrame_ = std::move(afterFrame);
     }
     // Starts with the autopilot steering (the command line's --autopilot).
-    void setAutopilot(bool on) { autopilotOn_ = on; }
+    void setAutopilot(bool on) { driver_.setAutopilot(on); }
     // Whether the autopilot steers now (after `autopilot on|off` in the script).
-    bool autopilot() const { return autopilotOn_; }
+    bool autopilot() const { return driver_.autopilotOn(); }
     // Whether it flies player-like (`autopilot player`).
-    bool autopilotPlayerLike() const { return autopilot_.playerLike(); }
+    bool autopilotPlayerLike() const { return driver_.autopilot().playerLike(); }
     // Frames run so far by `frames` and `seconds`, and the wall-clock seconds they took.
     uint64_t framesRun() const { return framesRun_; }
     double frameSeconds() const { return frameSeconds_; }
@@ -57,9 +61,8 @@ private:
     GameSession& session_;
     std::ostream& out_;
     HeadlessDevice device_;
-    Autopilot autopilot_;
-    bool autopilotOn_ = false;
-    std::function<void()> render_, afterFrame_;
+    std::function<void()> render_, audio_, afterFrame_;
+    FrameDriver driver_;
     uint64_t framesRun_ = 0;
     double frameSeconds_ = 0;
 };

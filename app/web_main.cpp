@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "app/dump.h"
+#include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
@@ -31,13 +32,11 @@
 #include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
 #include "game/course/option_keys.h"
-#include "game/flight/autopilot.h"
 
 using namespace updraft;
 
 namespace {
 
-constexpr float kLongestFrame = 0.1f;  // seconds; a stalled tab counts as this
 // A start-up step that can stop part-way keeps a turn of the page's event loop about this
 // short (ms): a phone's browser counts every pause of the page's thread over 50 ms, and a
 // phone is several times slower than the machines that build it.
@@ -54,8 +53,12 @@ struct WebGame {
     std::unique_ptr<WebAdBridge> adBridge;  // when the page connected a web ad network
     RenderScale scale;  // the 3D view's, adapted to the frame times (render_scale.h)
     float fixedScale = 0;  // ?renderScale=F: 0 < F <= 1
-    Autopilot autopilot;
+    std::unique_ptr<FrameDriver> driver;
     double previous = 0;  // ms, the last frame's start
+    // Whether this frame drew: a frame the same as the last one drawn draws nothing in its
+    // animation frame, the canvas keeps showing what it shows and the browser composites
+    // nothing new.
+    bool drawn = false;
     bool firstFrameDrawn = false;
     // The start-up, run in order, one step per turn; a step whose `ready` says not yet is
     // asked again `againMs` later (a step done in parts does a part each time it is asked).
@@ -74,14 +77,12 @@ WebGame* game = nullptr;  // lives as long as the page
 
 void frame(void*) {
     WebGame& g = *game;
-    Engine& engine = g.session->engine();
     double now = emscripten_get_now();
-    float measured = static_cast<float>((now - g.previous) / 1000.0);
-    float seconds = std::min(measured, kLongestFrame);
+    float seconds = static_cast<float>((now - g.previous) / 1000.0);
     if (g.previous == 0) {
         seconds = 1.0f / 60.0f;
     } else {
-        g.scale.addFrame(measured);
+        g.scale.addFrame(seconds);
     }
     g.previous = now;
     // The device pixel ratio capped at 2, and adapting below it unless the option says FULL;
@@ -90,28 +91,13 @@ void frame(void*) {
         g.scale.setTop(g.fixedScale);
     } else {
         g.scale.setTop(RenderScale::topForPixelRatio(emscripten_get_device_pixel_ratio()));
-        g.scale.setAdaptive(g.session->settings().getInt(keys::kOptRenderScale) != 2);
+        g.scale.setAdaptive(
+            RenderScale::adapts(g.session->settings().getInt(keys::kOptRenderScale), true));
     }
     g.renderer->setSceneScale(g.scale.scale());
-    FrameInput input = g.canvas.poll(seconds);
-    if (g.commandLine.autopilot) input.accelerometer = g.autopilot.tilt(engine);
-    g.session->ads().beginFrame(input, seconds);
-    if (g.adBridge) g.adBridge->beginFrame(input);
-    // A frame the same as the last one drawn draws nothing in this animation frame: the canvas
-    // keeps showing what it shows, and the browser composites nothing new.
-    bool drawn = false;
-    engine.frame(input, seconds, [&] {
-        int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
-        // The GUI and ads keep to the safe area; the 3D view fills the screen.
-        g.renderer->setGuiRect(g.canvas.guiX(), g.canvas.guiY(), g.canvas.guiWidth(),
-                               g.canvas.guiHeight());
-        DrawList overlay = adOverlay(g.session->ads(), g.canvas.guiWidth(), g.canvas.guiHeight());
-        if (g.canvas.portrait()) addTurnScreen(overlay, g.canvas.guiWidth(), g.canvas.guiHeight());
-        drawn = g.renderer->render(engine, &g.session->gui().lastDrawList(), &overlay, w, h);
-    });
-    g.audio->update();
-    g.audio->setHeld(engine.covered());
-    if (drawn && !g.firstFrameDrawn) {
+    g.drawn = false;
+    g.driver->frame(seconds);
+    if (g.drawn && !g.firstFrameDrawn) {
         g.firstFrameDrawn = true;
         int ms = static_cast<int>(now);
         logLine("first frame drawn " + std::to_string(ms) + " ms after the page started");
@@ -159,6 +145,33 @@ EM_JS(void, postStartStep, (int delayMs), {
 });
 // clang-format on
 
+FrameSteps frameSteps(WebGame& g) {
+    return {.poll = [&g](float seconds) { return g.canvas.poll(seconds); },
+            .adScreen = &g.session->ads(),
+            .adBridge =
+                [&g](FrameInput& input) {
+                    if (g.adBridge) g.adBridge->beginFrame(input);
+                },
+            .render =
+                [&g] {
+                    int w = g.canvas.drawableWidth(), h = g.canvas.drawableHeight();
+                    // The GUI and ads keep to the safe area; the 3D view fills the screen.
+                    g.renderer->setGuiRect(g.canvas.guiX(), g.canvas.guiY(), g.canvas.guiWidth(),
+                                           g.canvas.guiHeight());
+                    DrawList overlay =
+                        adOverlay(g.session->ads(), g.canvas.guiWidth(), g.canvas.guiHeight());
+                    if (g.canvas.portrait())
+                        addTurnScreen(overlay, g.canvas.guiWidth(), g.canvas.guiHeight());
+                    g.drawn = g.renderer->render(g.session->engine(),
+                                                 &g.session->gui().lastDrawList(), &overlay, w, h);
+                },
+            .audio =
+                [&g] {
+                    g.audio->update();
+                    g.audio->setHeld(g.session->engine().covered());
+                }};
+}
+
 void addStartSteps(WebGame& g) {
     auto& steps = g.startSteps;
     steps.emplace_back([&g] {
@@ -200,6 +213,8 @@ void addStartSteps(WebGame& g) {
             engine.provide<VideoAds>(g.adBridge.get());
             logLine("ads: the page's ad network is connected");
         }
+        g.driver = std::make_unique<FrameDriver>(engine, frameSteps(g));
+        g.driver->setAutopilot(g.commandLine.autopilot);
         return true;
     });
     auto firstScene = [&g]() -> std::string {

@@ -3,6 +3,7 @@
 // dispatcher and its banner.
 #include <benchmark/benchmark.h>
 
+#include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "engine/core/log.h"
 #include "engine/platform/simulated/simulated_ad_screen.h"
@@ -56,11 +57,8 @@ void BM_MenuFrameWithAds(benchmark::State& state) {
         state.SkipWithError("no Menu scene");
         return;
     }
-    for (auto _ : state) {
-        FrameInput in;
-        session.ads().beginFrame(in, kFrame);
-        session.engine().frame(in, kFrame);
-    }
+    FrameDriver driver(session.engine(), {.adScreen = &session.ads()});
+    for (auto _ : state) driver.frame(kFrame);
     logSetQuiet(false);
 }
 BENCHMARK(BM_MenuFrameWithAds)->Unit(benchmark::kMicrosecond);

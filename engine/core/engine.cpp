@@ -53,7 +53,7 @@ void Engine::frame(const FrameInput& input, float realSeconds,
     if (std::exchange(covered_, false)) input_.focusLost = true;
     inFrame_ = true;
     unscaledDeltaTime_ = realSeconds;
-    deltaTime_ = realSeconds * timeScale_;
+    deltaTime_ = std::min(realSeconds, kLongestFrame) * timeScale_;
     realtime_ += realSeconds;
     time_ += deltaTime_;
     for (EngineSystem* s : systems_) s->frameStart(*this);

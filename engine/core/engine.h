@@ -44,6 +44,9 @@ namespace updraft {
 
 inline constexpr float kPhysicsStep = 1.0f / 50.0f;  // seconds of scaled time
 inline constexpr int kMaxPhysicsStepsPerFrame = 10;  // a long frame drops the rest
+// The most real time one frame's scaled step counts, seconds: a stall (a dragged window, a
+// stopped process, a slow phone's frame) must not fire a burst of physics and game time.
+inline constexpr float kLongestFrame = 0.1f;
 
 struct EngineOptions {
     std::vector<std::string> sceneDirs;     // searched in order for NAME.json
@@ -77,6 +80,8 @@ public:
     void readSceneAhead(std::string_view name);
 
     // --- The frame loop ---
+    // One frame, `realSeconds` of real time after the last: the unscaled step and realtime
+    // count all of it, the scaled step at most kLongestFrame of it.
     void frame(const FrameInput& input, float realSeconds,
                const std::function<void()>& render = {});
     const FrameInput& input() const { return input_; }
@@ -90,7 +95,8 @@ public:
     // --- Time (seconds) ---
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
-    float deltaTime() const { return deltaTime_; }  // scaled frame time
+    // The scaled frame time (limited, see frame), and the frame's real time.
+    float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     double time() const { return time_; }          // scaled time since the engine started
     double realtime() const { return realtime_; }  // unscaled time since the engine started

@@ -27,6 +27,11 @@ public:
     static constexpr float kFirstUpDelay = 2.0f;     // seconds of fast frames before a raise
     static constexpr float kLongestUpDelay = 32.0f;  // after raises that failed
 
+    // Whether the scale adapts under the player's choice: 1 (ADAPTIVE) adapts, 2 (FULL) never
+    // does, and any other (0, AUTO) does where the platform adapts by default (the browser).
+    static bool adapts(int choice, bool platformAdapts) {
+        return choice == 1 || (choice != 2 && platformAdapts);
+    }
     // `top`: the scale at level 1 (0 < top <= 1). Keeps the level.
     void setTop(float top);
     // Off: level 1, and frames are not measured. Turning it on starts from level 1.

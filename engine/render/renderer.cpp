@@ -11,7 +11,7 @@
 #include "engine/core/terrain.h"
 #include "engine/gui/draw_list.h"
 #include "engine/render/blob_shadow_renderer.h"
-#include "engine/render/frame_budget.h"
+#include "engine/render/flush_in_parts.h"
 #include "engine/render/gui_renderer.h"
 #include "engine/render/pixel_font_rasterizer.h"
 #include "engine/render/mesh_batches.h"
@@ -77,7 +77,7 @@ struct Renderer::Impl {
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
     uint64_t shownStamp = 0;  // of the last frame drawn, which the screen still shows
-    FrameBudget budget;
+    FlushInParts budget;
     std::chrono::steady_clock::time_point lastStart;  // of the last render call
     bool lastDrawn = false;  // whether the last render call drew its frame
     bool inParts = true;     // this frame is handed to the driver in parts

@@ -78,7 +78,7 @@ public:
     void setSceneScale(float scale);
     // The time a frame may take, seconds (the frame cap's); 0, the default: none, frames as
     // fast as they render. A frame short of time is handed to the driver in parts, one with
-    // time to spare in one piece (see frame_budget.h).
+    // time to spare in one piece (see flush_in_parts.h).
     void setFrameBudget(double seconds);
     // The GUI and ads are drawn into this rectangle of the drawable (pixels from its top left;
     // a phone's safe area), the 3D view into all of it. Width 0 (the default): all of it.

@@ -2,15 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
-#include "engine/gui/picture_store.h"
 #include "engine/platform/sdl/desktop_window.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
-#include "engine/render/renderer.h"
 
 namespace updraft {
 
@@ -33,17 +29,11 @@ void DesktopDevice::keepScreenAwake() {
 }
 
 void DesktopDevice::sceneUnloading(Engine& engine) {
-    // The new scene's first frame carries the frame count the engine has after this frame.
-    sceneLoadFrame_ = engine.frameCount();
+    unused_.sceneUnloading(engine);
 }
 
 void DesktopDevice::releaseUnusedAssets() {
-    uint64_t now = engine_.frameCount();
-    uint64_t recent = now > kUnusedFrames ? now - kUnusedFrames : 0;
-    uint64_t stamp = std::max(recent, sceneLoadFrame_);
-    // Downloaded pictures no element shows go first, so their textures age out below.
-    if (pictures_) pictures_->releaseUnused(engine_);
-    if (renderer_) renderer_->releaseUsedBefore(stamp);
+    uint64_t stamp = unused_.release(engine_, renderer_, pictures_);
     if (audio_) {
         int clips = audio_->releaseUsedBefore(stamp);
         if (clips > 0) logLine("audio: released " + std::to_string(clips) + " clips");

@@ -1,11 +1,10 @@
 #pragma once
 // The desktop's DeviceServices: links open in the system's handler, the screen is kept awake,
-// unused pictures, text and clips are freed, and leaving ends the main loop. It also watches
-// scene loads (as an engine system) to know which cached assets the new scene has not used.
-#include <cstdint>
-
+// unused pictures, text and clips are freed (by the rule of unused_assets.h), and leaving ends
+// the main loop. It also watches scene loads (as an engine system) for that rule.
 #include "engine/core/engine_system.h"
 #include "engine/platform/device.h"
+#include "engine/render/unused_assets.h"
 
 namespace updraft {
 
@@ -16,10 +15,6 @@ class PictureStore;
 
 class DesktopDevice : public DeviceServices, public EngineSystem {
 public:
-    // Assets not used in this many frames go in releaseUnusedAssets, as do those not used
-    // since the last scene load.
-    static constexpr uint64_t kUnusedFrames = 300;
-
     DesktopDevice(Engine& engine, DesktopWindow& window, Renderer* renderer,
                   SdlAudioOutput* audio, PictureStore* pictures);
 
@@ -39,7 +34,7 @@ private:
     Renderer* renderer_;
     SdlAudioOutput* audio_;
     PictureStore* pictures_;
-    uint64_t sceneLoadFrame_ = 0;
+    UnusedAssets unused_;
     bool quitRequested_ = false;
 };
 

@@ -2,14 +2,10 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/quoted_text.h"
-#include "engine/gui/picture_store.h"
 #include "engine/platform/web/openable_link.h"
-#include "engine/render/renderer.h"
 
 namespace updraft {
 
@@ -35,7 +31,7 @@ void WebDevice::vibrate(int milliseconds) {
 }
 
 void WebDevice::sceneUnloading(Engine& engine) {
-    sceneLoadFrame_ = engine.frameCount();
+    unused_.sceneUnloading(engine);
     // The level's keep-awake ends with it (the next one asks again, the menu does not).
     EM_ASM({
         if (Module.releaseAwake) Module.releaseAwake();
@@ -43,10 +39,7 @@ void WebDevice::sceneUnloading(Engine& engine) {
 }
 
 void WebDevice::releaseUnusedAssets() {
-    uint64_t now = engine_.frameCount();
-    uint64_t recent = now > kUnusedFrames ? now - kUnusedFrames : 0;
-    if (renderer_) renderer_->releaseUsedBefore(std::max(recent, sceneLoadFrame_));
-    if (pictures_) pictures_->releaseUnused(engine_);
+    (void)unused_.release(engine_, renderer_, pictures_);
 }
 
 }  // namespace updraft

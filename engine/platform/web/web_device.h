@@ -2,11 +2,11 @@
 // The browser's DeviceServices: store and web links open in a new tab, the screen is kept
 // awake (the Screen Wake Lock) from the keep-awake call until the scene unloads, vibrations go
 // to navigator.vibrate where there is one, unused pictures and text are freed, and leaving
-// stops the frame loop. Like the desktop's, it watches scene loads to know what the new scene has used.
-#include <cstdint>
-
+// stops the frame loop. Like the desktop's, it watches scene loads for the rule of
+// unused_assets.h.
 #include "engine/core/engine_system.h"
 #include "engine/platform/device.h"
+#include "engine/render/unused_assets.h"
 
 namespace updraft {
 
@@ -15,8 +15,6 @@ class PictureStore;
 
 class WebDevice : public DeviceServices, public EngineSystem {
 public:
-    static constexpr uint64_t kUnusedFrames = 300;
-
     WebDevice(Engine& engine, Renderer* renderer, PictureStore* pictures)
         : engine_(engine), renderer_(renderer), pictures_(pictures) {}
 
@@ -36,7 +34,7 @@ private:
     Engine& engine_;
     Renderer* renderer_;
     PictureStore* pictures_;
-    uint64_t sceneLoadFrame_ = 0;
+    UnusedAssets unused_;
     bool quitRequested_ = false;
 };
 

@@ -200,6 +200,33 @@ TEST(TimedTask, GameTimeFreezesAtTimeScaleZeroRealTimeGoesOn) {
     EXPECT_EQ(t.repeated, 4);  // 0.9
 }
 
+// Fixed fault: the backends limited the whole frame to 0.1 s, so real-time timers (the ad
+// waits, the house ad's countdown) lost the rest of every slow frame.
+TEST(FrameLoop, ALongFrameCountsWhollyInRealTimeAndLimitedInGameTime) {
+    SoloComponent<Timers> solo;
+    Engine& engine = solo.engine;
+    Timers& t = solo.component;
+    t.startTask(t.gameLoop());
+    t.startTask(t.realLoop());
+    struct Case {
+        float timeScale;
+        float deltaTime;
+    };
+    for (Case c : {Case{1.0f, kLongestFrame}, Case{0.5f, kLongestFrame * 0.5f}}) {
+        SCOPED_TRACE(c.timeScale);
+        engine.setTimeScale(c.timeScale);
+        const double time = engine.time(), realtime = engine.realtime();
+        const int realSteps = t.realSteps;
+        engine.frame(FrameInput{}, 1.0f);
+        EXPECT_EQ(engine.unscaledDeltaTime(), 1.0f);
+        EXPECT_FLOAT_EQ(engine.deltaTime(), c.deltaTime);
+        EXPECT_DOUBLE_EQ(engine.realtime(), realtime + 1.0);
+        EXPECT_NEAR(engine.time(), time + c.deltaTime, 1e-6);
+        EXPECT_EQ(t.realSteps, realSteps + 1);  // its 0.5 s wait is over
+        EXPECT_EQ(t.gameSteps, 0);              // game time moved by the limit only
+    }
+}
+
 TEST(TimedTask, EndsWithItsComponent) {
     SoloComponent<Timers> solo;
     solo.component.startTask(solo.component.gameLoop());

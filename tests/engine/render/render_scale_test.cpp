@@ -37,6 +37,21 @@ TEST(RenderScale, TopIsThePixelRatioCappedAtTwo) {
     EXPECT_FLOAT_EQ(RenderScale::topForPixelRatio(0), 1);
 }
 
+// AUTO (0, and any unknown choice) is the platform's own; ADAPTIVE (1) and FULL (2) hold
+// everywhere.
+TEST(RenderScale, TheChoiceAdaptsWhereThePlatformDoesUnlessItSaysSo) {
+    struct Case {
+        int choice;
+        bool desktop, browser;
+    };
+    for (Case c : {Case{0, false, true}, Case{1, true, true}, Case{2, false, false},
+                   Case{3, false, true}, Case{-1, false, true}}) {
+        SCOPED_TRACE(c.choice);
+        EXPECT_EQ(RenderScale::adapts(c.choice, false), c.desktop);
+        EXPECT_EQ(RenderScale::adapts(c.choice, true), c.browser);
+    }
+}
+
 TEST(RenderScale, OffItStaysAtTheTop) {
     RenderScale s;
     s.setTop(0.75f);

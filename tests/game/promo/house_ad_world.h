@@ -9,7 +9,9 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
+#include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_components.h"
@@ -95,12 +97,18 @@ protected:
     // Starts the game (again, on the same data folder) in the menu; `baseUrl` empty: the
     // test server's.
     void startGame(std::string baseUrl = {}) {
+        driver_.reset();
+        adScreenDriver_.reset();
         session_.reset();
         device_.reset();
         CommandLine cl;
         cl.dataDir = dataDir_.string();
         cl.promoUrl = baseUrl.empty() ? server_.url("/ad_images/") : baseUrl;
         session_ = std::make_unique<GameSession>(cl);
+        auto poll = [this](float) { return std::exchange(next_, {}); };
+        driver_ = std::make_unique<FrameDriver>(engine(), FrameSteps{.poll = poll});
+        adScreenDriver_ = std::make_unique<FrameDriver>(
+            engine(), FrameSteps{.poll = poll, .adScreen = &session_->ads()});
         device_ = std::make_unique<RecordingDeviceServices>(engine(), session_->pictures());
         engine().provide<DeviceServices>(device_.get());
         ASSERT_TRUE(engine().loadScene("Menu"));
@@ -114,8 +122,8 @@ protected:
     }
     // A frame; with `throughAdScreen` the simulated ads on screen take their input first.
     void frame(FrameInput in = {}) {
-        if (throughAdScreen) session_->ads().beginFrame(in, 1.0f / 60.0f);
-        engine().frame(in, 1.0f / 60.0f);
+        next_ = std::move(in);
+        (throughAdScreen ? adScreenDriver_ : driver_)->frame(1.0f / 60.0f);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -179,6 +187,8 @@ protected:
     std::unique_ptr<GameSession> session_;
 
 private:
+    std::unique_ptr<FrameDriver> driver_, adScreenDriver_;
+    FrameInput next_;  // the next frame's input
     std::mutex mutex_;
     std::string feed_ = "true_0_" + kFiveGames;
     int feedStatus_ = 200;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
+#include "app/frame_driver.h"
 #include "app/game_session.h"
 #include "engine/core/log.h"
 #include "engine/platform/headless/recording_device.h"
@@ -32,6 +34,9 @@ protected:
         session_ = std::make_unique<GameSession>(cl);
         device_ = std::make_unique<RecordingDeviceServices>(engine(), session_->pictures());
         engine().provide<DeviceServices>(device_.get());
+        driver_ = std::make_unique<FrameDriver>(
+            engine(), FrameSteps{.poll = [this](float) { return std::exchange(next_, {}); },
+                                 .adScreen = &session_->ads()});
         logSetQuiet(true);
         // The menu's "ads" object stays for the whole run, house-ad panel included.
         ASSERT_TRUE(engine().loadScene("Menu"));
@@ -47,8 +52,8 @@ protected:
 
     Engine& engine() { return session_->engine(); }
     void frame(FrameInput in = {}) {
-        session_->ads().beginFrame(in, 1.0f / 60.0f);
-        engine().frame(in, 1.0f / 60.0f);
+        next_ = std::move(in);
+        driver_->frame(1.0f / 60.0f);
         session_->ads().network().settle();
         for (std::string& line : logTakeRecent()) {
             // The dispatcher logs every code it receives as the code followed by "tttt".
@@ -82,6 +87,8 @@ protected:
     fs::path dataDir_;
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<RecordingDeviceServices> device_;
+    std::unique_ptr<FrameDriver> driver_;
+    FrameInput next_;  // the next frame's input
     SceneObject* panel_ = nullptr;
     std::vector<std::string> received_;  // the codes, in order
     std::vector<std::string> log_;

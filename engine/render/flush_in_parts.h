@@ -1,7 +1,7 @@
 #pragma once
-// Whether a frame is short of time, from when frames start: a frame is handed to the driver in
-// parts as it is sent when it is (a rasteriser that starts on the first part finishes sooner),
-// in one piece at its end when it has time to spare (which costs less: a software rasteriser's
+// When a frame's GL work is flushed to the driver in parts, decided from when frames start: in
+// parts as it is sent when the frame is short of time (a rasteriser that starts on the first
+// part finishes sooner), in one piece at its end when it has time to spare (which costs less: a software rasteriser's
 // threads load and store their tiles once, a tile-based GPU renders its tiles once).
 //   - No budget (frames as fast as they render): always short of time.
 //   - A frame that starts more than kMissed budgets after the last one drawn missed its budget;
@@ -11,7 +11,7 @@
 //     one piece; a longer run in one piece starts again from kFirstHold.
 namespace updraft::render {
 
-class FrameBudget {
+class FlushInParts {
 public:
     static constexpr double kMissed = 1.25;
     static constexpr int kFirstHold = 120;

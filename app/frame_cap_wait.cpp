@@ -1,4 +1,4 @@
-#include "app/frame_cap.h"
+#include "app/frame_cap_wait.h"
 
 #include <thread>
 
@@ -6,11 +6,11 @@
 
 namespace updraft {
 
-double FrameCap::frameSeconds(int cap) {
+double FrameCapWait::frameSeconds(int cap) {
     return cap == 1 ? 1.0 / 30 : cap == 2 ? 1.0 / 60 : 0.0;
 }
 
-int FrameCap::apply(int cap) {
+int FrameCapWait::apply(int cap) {
     if (cap < 0 || cap > 3) cap = 0;
     if (cap != applied_) {
         window_.setVsync(cap != 3);
@@ -19,7 +19,7 @@ int FrameCap::apply(int cap) {
     return cap;
 }
 
-void FrameCap::afterPresent(int cap) {
+void FrameCapWait::afterPresent(int cap) {
     double seconds = frameSeconds(apply(cap));
     Clock::time_point now = Clock::now();
     if (seconds <= 0) {
@@ -35,7 +35,7 @@ void FrameCap::afterPresent(int cap) {
     std::this_thread::sleep_until(next_);
 }
 
-void FrameCap::afterSkipped(int cap) {
+void FrameCapWait::afterSkipped(int cap) {
     double seconds = frameSeconds(apply(cap));
     Clock::time_point now = Clock::now();
     if (seconds <= 0) {

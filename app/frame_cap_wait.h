@@ -1,5 +1,6 @@
 #pragma once
-// The player's frame-rate cap in the desktop window ("opt.frameCap"): 0 the display's own rate
+// How long the desktop window waits between frames under the player's frame-rate cap
+// ("opt.frameCap"): 0 the display's own rate
 // (vsync), 1 thirty frames a second, 2 sixty, 3 as fast as frames render. A frame that drew
 // nothing (a still screen, see still_frame.h) is not presented: it waits for the next frame's
 // time, or an input, which comes at once.
@@ -9,9 +10,9 @@ namespace updraft {
 
 class DesktopWindow;
 
-class FrameCap {
+class FrameCapWait {
 public:
-    explicit FrameCap(DesktopWindow& window) : window_(window) {}
+    explicit FrameCapWait(DesktopWindow& window) : window_(window) {}
     // After each presented frame: switches vsync when the choice changed, then waits out the
     // rest of a capped frame.
     void afterPresent(int cap);

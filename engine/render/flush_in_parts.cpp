@@ -1,10 +1,10 @@
-#include "engine/render/frame_budget.h"
+#include "engine/render/flush_in_parts.h"
 
 #include <algorithm>
 
 namespace updraft::render {
 
-bool FrameBudget::shortOfTime(double sinceLast, bool lastDrawn) {
+bool FlushInParts::shortOfTime(double sinceLast, bool lastDrawn) {
     if (seconds_ <= 0) return true;
     if (lastDrawn && sinceLast > seconds_ * kMissed && holdLeft_ == 0) {
         hold_ = onePiece_ < kTrialFrames ? std::min(hold_ * 2, kLongestHold) : kFirstHold;

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
-#include "engine/render/frame_budget.h"
+#include "engine/render/flush_in_parts.h"
 
-using updraft::render::FrameBudget;
+using updraft::render::FlushInParts;
 
 namespace {
 
 constexpr double kBudget = 1.0 / 60;
 
 // Frames of `frames` frames that start `sinceLast` apart, all drawn: how many were short.
-int run(FrameBudget& b, int frames, double sinceLast) {
+int run(FlushInParts& b, int frames, double sinceLast) {
     int shortOnes = 0;
     for (int i = 0; i < frames; ++i) shortOnes += b.shortOfTime(sinceLast, true) ? 1 : 0;
     return shortOnes;
@@ -21,7 +21,7 @@ int run(FrameBudget& b, int frames, double sinceLast) {
 
 }  // namespace
 
-TEST(FrameBudget, ShortOfTimeByBudgetAndFrameStarts) {
+TEST(FlushInParts, ShortOfTimeByBudgetAndFrameStarts) {
     struct Case {
         const char* name;
         double budget, sinceLast;
@@ -35,35 +35,35 @@ TEST(FrameBudget, ShortOfTimeByBudgetAndFrameStarts) {
         {"after a still frame", kBudget, 1.0, false, false},
     };
     for (const Case& c : cases) {
-        FrameBudget b;
+        FlushInParts b;
         b.setSeconds(c.budget);
         EXPECT_EQ(b.shortOfTime(c.sinceLast, c.lastDrawn), c.shortOfTime) << c.name;
     }
 }
 
-TEST(FrameBudget, AMissHoldsThenOnePieceAgain) {
-    FrameBudget b;
+TEST(FlushInParts, AMissHoldsThenOnePieceAgain) {
+    FlushInParts b;
     b.setSeconds(kBudget);
     EXPECT_TRUE(b.shortOfTime(kBudget * 2, true));
     EXPECT_EQ(run(b, 9, kBudget), 9);
     // A miss during the hold does not lengthen it.
     EXPECT_TRUE(b.shortOfTime(kBudget * 2, true));
-    EXPECT_EQ(run(b, FrameBudget::kFirstHold - 11, kBudget), FrameBudget::kFirstHold - 11);
+    EXPECT_EQ(run(b, FlushInParts::kFirstHold - 11, kBudget), FlushInParts::kFirstHold - 11);
     EXPECT_EQ(run(b, 10, kBudget), 0);
 }
 
-TEST(FrameBudget, MissesSoonAfterAHoldDoubleItUpToTheLongest) {
-    FrameBudget b;
+TEST(FlushInParts, MissesSoonAfterAHoldDoubleItUpToTheLongest) {
+    FlushInParts b;
     b.setSeconds(kBudget);
-    int hold = FrameBudget::kFirstHold;
+    int hold = FlushInParts::kFirstHold;
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(b.shortOfTime(kBudget * 2, true));
         EXPECT_EQ(b.holdLeft(), hold - 1) << i;
         run(b, hold - 1 + 10, kBudget);  // the hold, then a few frames in one piece
-        hold = std::min(hold * 2, FrameBudget::kLongestHold);
+        hold = std::min(hold * 2, FlushInParts::kLongestHold);
     }
     // A long run in one piece: the next miss starts from the first hold again.
-    run(b, FrameBudget::kTrialFrames, kBudget);
+    run(b, FlushInParts::kTrialFrames, kBudget);
     b.shortOfTime(kBudget * 2, true);
-    EXPECT_EQ(b.holdLeft(), FrameBudget::kFirstHold - 1);
+    EXPECT_EQ(b.holdLeft(), FlushInParts::kFirstHold - 1);
 }
