@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/dump.h"
 #include "app/game_session.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/terrain.h"
@@ -137,6 +138,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* updraft_dump() {
     return text.c_str();
 }
 
+// For the page's tests: the autopilot steers from now on (1) or lets go (0), as the scenario
+// runner's `autopilot on` / `autopilot off`.
+extern "C" EMSCRIPTEN_KEEPALIVE void updraft_set_autopilot(int on) {
+    if (game) game->commandLine.autopilot = on != 0;
+}
+
 namespace {
 
 // The game cannot start: the page says so (index.html's Module.onExit).
@@ -163,7 +170,12 @@ void addStartSteps(WebGame& g) {
     auto& steps = g.startSteps;
     steps.emplace_back([&g] {
         g.session = std::make_unique<GameSession>(g.commandLine);
-        g.session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
+        // Every file written into the data folder (settings, history, ghosts) is copied into
+        // the browser's storage (web_storage.js).
+        setFileChangedHook([](const std::string& path) {
+            EM_ASM({ if (Module.storageChanged) Module.storageChanged(UTF8ToString($0)); },
+                   path.c_str());
+        });
         return true;
     });
     steps.emplace_back([&g] { return g.canvas.open(); });
