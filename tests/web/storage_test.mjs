@@ -236,7 +236,7 @@ try {
     await page.waitForTimeout(1000);
     const records = await readRecords(page);
     check('kept: a second after the game over its history and ghost are stored',
-          (records['/data/history.json'] || '').includes(`"score":${score}`) && '/data/ghost-rings-1.bin' in records,
+          new RegExp(`"score":\\s*${score}\\b`).test(records['/data/history.json'] || '') && '/data/ghost-rings-1.bin' in records,
           Object.keys(records).join(' '));
     await startGame(page, site.url);
     await clickButton(page, 'historyBtn');
@@ -350,7 +350,9 @@ try {
     if (state.scene !== 'Menu' || !state.gui.some((g) => g.name === 'playBtn')) problems.push(`scene ${state.scene}`);
     if (menu.includes('not the menu')) problems.push('the menu scene was replaced');
     if (state.settings.mode !== 2 || state.settings.innerLevel !== 1) problems.push('settings ' + JSON.stringify(state.settings));
-    if (!(stored['/data/settings.json'] || '').includes('"mode": 2')) problems.push('stored settings ' + stored['/data/settings.json']);
+    let storedSettings = null;
+    try { storedSettings = JSON.parse(stored['/data/settings.json']); } catch {}
+    if (storedSettings?.ints?.mode !== 2) problems.push('stored settings ' + stored['/data/settings.json']);
     for (const [p, text] of Object.entries(c.inGame || {})) if (inGame[p] !== text) problems.push(`${p}: ${inGame[p]}`);
     for (const key of c.aside || []) {
       if (!aside.includes(key)) problems.push(`${key} not set aside`);

@@ -90,7 +90,7 @@ Module.preRun = Module.preRun || [];
         return 'is neither a file nor a folder';
       }
     } catch (e) {
-      return 'cannot be put in the data folder (' + describe(e && e.code ? e.code : e) + ')';
+      return 'cannot be put in the data folder (' + describe(e && e.errno ? 'error ' + e.errno : e) + ')';
     }
     stored[path] = stampOf(path);
     return null;
