@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the browser tests (tests/web/browser_test.mjs; loading_test.mjs: the loading screen, its
-# retry and the levels' data after the menu; app_test.mjs: the installed app at a phone's shape)
+# retry and the levels' data after the menu; app_test.mjs: the installed app at a phone's shape;
+# storage_test.mjs: the data folder in the browser's storage; ad_bridge_test.mjs: the ad bridge
+# under hostile callers)
 # on the browser build in build-web/ (or
 # $UPDRAFT_WEB_DIR; tools/build_web.sh makes it): Debian's headless Chromium, driven by
 # playwright-core from npm, against a static server on 127.0.0.1.
@@ -19,3 +21,7 @@ node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.
 node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The data folder in the browser's storage: files kept, storage refused, records read one by one.
+node tests/web/storage_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The ad bridge under callers that hand it anything.
+node tests/web/ad_bridge_test.mjs "$OUT/site" "$PLAYWRIGHT"
