@@ -152,7 +152,7 @@ Module.preRun = Module.preRun || [];
       state = 'off';
       console.log('storage: the browser storage cannot be read (' + describe(why) +
                   '); progress cannot be kept');
-      Module.storageRefused('the browser storage cannot be used');
+      Module.storageRefused('no storage');
       done();
     }
     if (typeof indexedDB === 'undefined' || !indexedDB) { off('no IndexedDB'); return; }
@@ -219,7 +219,7 @@ Module.preRun = Module.preRun || [];
     refusalSaid = true;
     console.log('storage: the browser refused to keep the game\'s files (' + describe(why) +
                 '); progress cannot be kept');
-    Module.storageRefused('the browser refused its storage');
+    Module.storageRefused('storage refused');
   }
 
   // Copies what changed in /data since the last copy, in one transaction.
@@ -286,7 +286,7 @@ Module.preRun = Module.preRun || [];
   Module.storageState = function () { return {waiting: !!timer, copying: busy}; };
 
   // What the player reads while the browser will not keep the game's files (null: it does
-  // again): a short line at the top of the screen, in the loading screen's look.
+  // again): a short line at the foot of the screen, in the loading screen's look, for 10 s.
   Module.storageRefused = function (why) {
     var notice = document.getElementById('storage-notice');
     if (!why) { if (notice) notice.hidden = true; return; }
@@ -296,8 +296,8 @@ Module.preRun = Module.preRun || [];
       notice.id = 'storage-notice';
       notice.setAttribute('role', 'status');
       notice.style.cssText =
-          'position:fixed;left:50%;top:calc(8px + env(safe-area-inset-top));transform:translateX(-50%);' +
-          'z-index:5;box-sizing:border-box;max-width:90vw;padding:6px 12px;text-align:center;' +
+          'position:fixed;left:50%;bottom:calc(8px + env(safe-area-inset-bottom));transform:translateX(-50%);' +
+          'z-index:5;box-sizing:border-box;max-width:90vw;padding:6px 12px;text-align:center;white-space:nowrap;' +
           'font:12px "Updraft Pixel",monospace;line-height:16px;color:#faf8f0;background:#d43e34;' +
           'border:3px solid #faf8f0;box-shadow:3px 3px 0 #101e38;pointer-events:none;' +
           '-webkit-font-smoothing:none';
