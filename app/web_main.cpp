@@ -19,6 +19,7 @@
 #include "app/dump.h"
 #include "app/frame_driver.h"
 #include "app/game_session.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/terrain.h"
@@ -123,6 +124,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* updraft_dump() {
     return text.c_str();
 }
 
+// For the page's tests: the autopilot steers from now on (1) or lets go (0), as the scenario
+// runner's `autopilot on` / `autopilot off`.
+extern "C" EMSCRIPTEN_KEEPALIVE void updraft_set_autopilot(int on) {
+    if (game) game->commandLine.autopilot = on != 0;
+}
+
 namespace {
 
 // The game cannot start: the page says so (loader.js's Module.onExit).
@@ -176,7 +183,12 @@ void addStartSteps(WebGame& g) {
     auto& steps = g.startSteps;
     steps.emplace_back([&g] {
         g.session = std::make_unique<GameSession>(g.commandLine);
-        g.session->settings().setOnSaved([] { EM_ASM({ Module.storeSettings(); }); });
+        // Every file written into the data folder (settings, history, ghosts) is copied into
+        // the browser's storage (web_storage.js).
+        setFileChangedHook([](const std::string& path) {
+            EM_ASM({ if (Module.storageChanged) Module.storageChanged(UTF8ToString($0)); },
+                   path.c_str());
+        });
         return true;
     });
     steps.emplace_back([&g] { return g.canvas.open(); });

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,18 @@
 namespace updraft {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::atomic<FileChangedHook> changedHook{nullptr};
+
+void changed(const std::string& path) {
+    if (FileChangedHook hook = changedHook.load()) hook(path);
+}
+}  // namespace
+
+void setFileChangedHook(FileChangedHook hook) {
+    changedHook.store(hook);
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     std::string tmp = path + ".tmp";
@@ -38,6 +51,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    changed(path);
     return true;
 }
 
@@ -61,6 +75,8 @@ std::optional<std::string> keepDamagedCopy(const std::string& path) {
     for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".damaged-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) return ec.message();
+    changed(path);
+    changed(aside);
     return std::nullopt;
 }
 

@@ -17,4 +17,10 @@ namespace updraft {
 // Returns the reason when it cannot.
 [[nodiscard]] std::optional<std::string> keepDamagedCopy(const std::string& path);
 
+// Told the path of every file that `writeFileAtomically` wrote or `keepDamagedCopy` moved
+// (both its names), on the thread that did it: the browser copies the data folder into its
+// storage after each (web_storage.js). None by default.
+using FileChangedHook = void (*)(const std::string& path);
+void setFileChangedHook(FileChangedHook hook);
+
 }  // namespace updraft

@@ -11,7 +11,13 @@ struct LogState {
     std::FILE* file = nullptr;
     bool quiet = false;
     std::vector<std::string> recent;
+    size_t recentBytes = 0;
 };
+
+// The lines kept for the next dump: bounded in number and in bytes, so a long run without
+// dumps, or a few very long lines, cannot grow without limit.
+constexpr size_t kRecentLines = 10000;
+constexpr size_t kRecentBytes = 1 << 20;
 
 LogState& state() {
     static LogState s;
@@ -32,8 +38,10 @@ void logLine(std::string_view line) {
         std::fputc('\n', s.file);
         std::fflush(s.file);
     }
-    // Bounded so a long run without dumps cannot grow without limit.
-    if (s.recent.size() < 10000) s.recent.emplace_back(line);
+    if (s.recent.size() < kRecentLines && s.recentBytes + line.size() <= kRecentBytes) {
+        s.recent.emplace_back(line);
+        s.recentBytes += line.size();
+    }
 }
 
 bool logToFile(const std::string& path) {
@@ -57,6 +65,7 @@ std::vector<std::string> logTakeRecent() {
     std::lock_guard lock(s.mutex);
     std::vector<std::string> out;
     out.swap(s.recent);
+    s.recentBytes = 0;
     return out;
 }
 

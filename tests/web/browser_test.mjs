@@ -412,7 +412,12 @@ try {
   // A damaged stored record: the game says so once and starts from defaults.
   await page.evaluate(() => new Promise((done) => {
     FS.writeFile('/data/settings.json', '{"ints": {"mode": 2');
-    FS.syncfs(false, done);
+    Module.storageChanged('/data/settings.json');
+    const stored = () => {
+      const s = Module.storageState();
+      if (s.waiting || s.copying) setTimeout(stored, 20); else done();
+    };
+    stored();
   }));
   await openGame(page, site.url);
   await page.waitForTimeout(300);

@@ -7,7 +7,7 @@
 //   - a deploy during a first visit's copy leaves nothing cached, and the next visit installs;
 //   - a cached file damaged (same length) or deleted is fetched again; when the host has
 //     another build's file, the damaged bytes are never served;
-//   - two copies of the game on one origin, /a/ and /b/, each keep their own cache (and
+//   - two copies of the game on one origin, /a/ and /b/, each keep their own cache and database (and
 //     delete only their own older ones).
 //
 //   node tests/web/deploy_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
@@ -328,6 +328,20 @@ try {
     await v.page.evaluate(async (old) => {
       for (const [key, path] of old) await (await caches.open(key)).put(path, new Response('old'));
     }, [[oldA, '/a/index.html'], [oldB, '/b/index.html']]);
+    // The database every copy shared before each had its own, holding a player's settings.
+    await v.page.evaluate(() => new Promise((done, fail) => {
+      const req = indexedDB.open('/data', 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      req.onerror = () => fail(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        const settings = new TextEncoder().encode('{"floats": {}, "ints": {"opt.showFps": 1}}');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: settings },
+                                        '/data/settings.json');
+        tx.oncomplete = () => { req.result.close(); done(); };
+        tx.onabort = () => fail(tx.error);
+      };
+    }));
     h.answer = () => A;
     const ranA = await runsBuild(v.page, h.url + '/a/', false, v.errors);
     await v.page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 60000 });
@@ -341,6 +355,23 @@ try {
     check('two copies at /a/ and /b/ each install a cache of their own', ranA && ranB &&
           JSON.stringify(Object.keys(both).sort()) === JSON.stringify([a, b]) &&
           holdsBuild(both[a], listA, '/a/') && holdsBuild(both[b], listA, '/b/'), JSON.stringify(Object.keys(both)));
+    const databases = await v.page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name).sort());
+    check('two copies at /a/ and /b/ each keep their files in a database of their own',
+          databases.includes('/data /a/') && databases.includes('/data /b/'), JSON.stringify(databases));
+    // Each copy's first visit took the shared database's files over.
+    const settingsOf = (name) => v.page.evaluate((name) => new Promise((done) => {
+      const req = indexedDB.open(name);
+      req.onsuccess = () => {
+        const get = req.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/data/settings.json');
+        get.onsuccess = () => { req.result.close(); done(get.result ? new TextDecoder().decode(get.result.contents) : ''); };
+        get.onerror = () => done('');
+      };
+      req.onerror = () => done('');
+    }), name);
+    const kept = [await settingsOf('/data /a/'), await settingsOf('/data /b/')];
+    check('each copy\'s first visit with a database of its own keeps the settings the copies shared',
+          kept.every((text) => { try { return JSON.parse(text).ints['opt.showFps'] === 1; } catch { return false; } }),
+          JSON.stringify(kept));
     h.answer = (scope) => (scope === '/a/' ? B : A);
     await v.page.evaluate(() => { window.testWorkerStates = []; });
     await v.page.goto(h.url + '/a/');

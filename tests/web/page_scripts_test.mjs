@@ -17,7 +17,7 @@ const web = join(root, 'engine', 'platform', 'web');
 const [siteDir] = process.argv.slice(2);
 
 // service_worker.js is a template until tools/web/write_web_app.py fills in its file list.
-const scripts = ['loader.js', 'wasm_worker.js', 'webgl_warm_up_worker.js', 'web_page.js', 'ad_bridge.js'];
+const scripts = ['loader.js', 'wasm_worker.js', 'webgl_warm_up_worker.js', 'web_page.js', 'web_storage.js', 'ad_bridge.js'];
 for (const name of scripts) {
   const run = spawnSync(process.execPath, ['--check', join(web, name)], { encoding: 'utf8' });
   check(`${name} is valid JavaScript`, run.status === 0, run.stderr.trim());

@@ -2,8 +2,10 @@
 # Runs the browser tests on the browser build in build-web/ (or $UPDRAFT_WEB_DIR;
 # tools/web/build_web.sh makes it): tests/web/page_scripts_test.mjs (the page's scripts: valid, their
 # contract with the game listed, no silent catch), browser_test.mjs, loading_test.mjs (the
-# loading screen, its retry and the levels' data after the menu) app_test.mjs (the installed
-# app at a phone's shape) and deploy_test.mjs (half-finished deploys, damaged caches): Debian's headless Chromium, driven by playwright-core from npm,
+# loading screen, its retry and the levels' data after the menu), app_test.mjs (the installed
+# app at a phone's shape), deploy_test.mjs (half-finished deploys, damaged caches),
+# storage_test.mjs (the data folder in the browser's storage) and ad_bridge_test.mjs (the ad
+# bridge under hostile callers): Debian's headless Chromium, driven by playwright-core from npm,
 # against a static server on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -24,3 +26,7 @@ node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # Deploys: a host with two builds' files mixed, damaged cache entries, two copies on one origin.
 node tests/web/deploy_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The data folder in the browser's storage: files kept, storage refused, records read one by one.
+node tests/web/storage_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The ad bridge under callers that hand it anything.
+node tests/web/ad_bridge_test.mjs "$OUT/site" "$PLAYWRIGHT"

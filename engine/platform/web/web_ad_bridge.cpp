@@ -2,33 +2,47 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/quoted_text.h"
 
 namespace updraft {
 
 namespace {
 
 WebAdBridge* live = nullptr;  // the bridge the page's notifications reach
+constexpr size_t kLongestText = 4096;   // bytes of any text from the page that are used
+constexpr size_t kEventQuoteBytes = 64;  // of an unknown event's name in its log line
 
-// Calls UpdraftAds.network[method](...args) when the network has that method; a throw is
-// logged, never passed on into the game.
+// Calls UpdraftAds.network[method](...args) when the network has that method. Anything the
+// network throws (from a property's getter too, or a Symbol) is a failed call, logged, never
+// passed on into the game.
 EM_JS(int, webAdCall, (const char* method, const char* argsJson), {
-    var net = window.UpdraftAds && window.UpdraftAds.network;
     var name = UTF8ToString(method);
-    if (!net || typeof net[name] !== 'function') return 0;
     try {
+        var net = window.UpdraftAds && window.UpdraftAds.network;
+        if (!net || typeof net[name] !== 'function') return 0;
         var result = net[name].apply(net, JSON.parse(UTF8ToString(argsJson)));
         return result ? 1 : 0;
     } catch (e) {
-        console.log('ad bridge: ' + name + ' failed: ' + e);
+        var why;
+        try { why = typeof e === 'symbol' ? e.toString() : String(e); } catch (e2) { why = 'something unreadable'; }
+        if (why.length > 200) why = why.slice(0, 200) + '...';
+        console.log('ad bridge: ' + name + ' failed: ' + why);
         return 0;
     }
 });
 
 EM_JS(int, webAdConnected, (), {
-    return window.UpdraftAds && window.UpdraftAds.network ? 1 : 0;
+    try {
+        return window.UpdraftAds && window.UpdraftAds.network ? 1 : 0;
+    } catch (e) {
+        console.log('ad bridge: the ad network on the page cannot be read');
+        return 0;
+    }
 });
 
 std::string quoted(const std::string& s) {
@@ -46,6 +60,12 @@ std::string quoted(const std::string& s) {
         }
     }
     return out + "\"";
+}
+
+// At most kLongestText bytes of a page's text, not cutting a UTF-8 sequence in two.
+std::string boundedText(const char* text) {
+    if (!text) return {};
+    return std::string(utf8Prefix({text, strnlen(text, kLongestText + 1)}, kLongestText));
 }
 
 bool call(const char* method, const std::string& argsJson = "[]") {
@@ -173,8 +193,8 @@ void WebAdBridge::notify(uint64_t id, const std::string& event, const AdEventDat
     auto it = ads_.find(id);
     std::optional<AdEvent> kind = eventNamed(event);
     if (it == ads_.end() || !kind) {
-        logLine("ad bridge: notification " + event + " for ad " + std::to_string(id) +
-                " ignored");
+        logLine("ad bridge: notification " + safeQuote(event, kEventQuoteBytes) + " for ad " +
+                std::to_string(id) + " ignored");
         return;
     }
     Ad& ad = it->second;
@@ -189,11 +209,20 @@ void WebAdBridge::notify(uint64_t id, const std::string& event, const AdEventDat
 
 }  // namespace updraft
 
-// The page's UpdraftAds.notify lands here, on a turn of the page's event loop.
+// The page's UpdraftAds.notify lands here, on a turn of the page's event loop. The texts are
+// the page's, on the heap (ad_bridge.js), and are cut to a bound before use.
 extern "C" EMSCRIPTEN_KEEPALIVE void updraft_ad_notify(double id, const char* event,
                                                        const char* message,
                                                        const char* rewardType, double amount) {
-    if (!updraft::live) return;
-    updraft::live->notify(static_cast<uint64_t>(id), event,
-                          {.message = message, .rewardType = rewardType, .rewardAmount = amount});
+    using namespace updraft;
+    if (!live) return;
+    // An ad's id is a whole number the game gave out; anything else names no ad.
+    if (!(id >= 0 && id <= 9007199254740992.0) || id != std::floor(id)) {
+        logLine("ad bridge: a notification for no ad is ignored");
+        return;
+    }
+    live->notify(static_cast<uint64_t>(id), boundedText(event),
+                 {.message = boundedText(message),
+                  .rewardType = boundedText(rewardType),
+                  .rewardAmount = std::isfinite(amount) ? amount : 0});
 }

@@ -1,8 +1,8 @@
-// The page around the game (run before it starts): stored settings kept in IndexedDB, the
-// browser's back navigation counted as back-key presses, the installed app's offline copy,
-// sound, tilt, full screen and landscape at the first touch (browsers and iOS only allow them
-// after one), the screen kept awake in play, vibrations, the safe-area insets, and the game's
-// log on the console.
+// The page around the game (run before it starts; the data folder's storage is in
+// web_storage.js): the browser's back navigation counted as back-key presses, the installed
+// app's offline copy, sound, tilt, full screen and landscape at the first touch (browsers and
+// iOS only allow them after one), the screen kept awake in play, vibrations, the safe-area
+// insets, and the game's log on the console.
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.preRun = Module.preRun || [];
 
@@ -16,30 +16,7 @@ Module.arguments = (function () {
 })();
 Module.preRun.push(function () {
   ENV.UPDRAFT_ASSETS = '/assets';
-  // The settings folder lives in IndexedDB; the game starts once what is stored there is read.
-  FS.mkdir('/data');
-  FS.mount(IDBFS, {}, '/data');
-  addRunDependency('stored-settings');
-  FS.syncfs(true, function (err) {
-    if (err) console.log('settings: the browser storage cannot be read (' + err + ')');
-    removeRunDependency('stored-settings');
-  });
 });
-
-// Called after the game wrote its settings file: IDBFS copies the changed files in one
-// IndexedDB transaction, so a stored record is always a whole file.
-(function () {
-  var busy = false, again = false;
-  Module.storeSettings = function () {
-    if (busy) { again = true; return; }
-    busy = true;
-    FS.syncfs(false, function (err) {
-      busy = false;
-      if (err) console.log('settings: the browser storage cannot be written (' + err + ')');
-      if (again) { again = false; Module.storeSettings(); }
-    });
-  };
-})();
 
 Module.print = function (text) { console.log(text); };
 Module.printErr = function (text) { console.log(text); };  // the game's log, not page errors
