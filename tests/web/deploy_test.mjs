@@ -72,7 +72,7 @@ async function makeSecondBuild(from, to) {
   await writeFile(join(to, 'updraft.js'), (await readFile(join(to, 'updraft.js'), 'utf8')) + '\n// build b\n');
   const section = Buffer.concat([Buffer.from([0, 7, 5]), Buffer.from('buildb')]);
   await writeFile(join(to, 'updraft.wasm'), Buffer.concat([await readFile(join(to, 'updraft.wasm')), section]));
-  execFileSync('python3', [join(root, 'tools', 'write_web_app.py'), to], { stdio: 'ignore' });
+  execFileSync('python3', [join(root, 'tools', 'web', 'write_web_app.py'), to], { stdio: 'ignore' });
 }
 
 // Records, from before the page runs, every state its registration's new workers go through.

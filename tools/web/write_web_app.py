@@ -12,7 +12,7 @@ changes any of them is a new version, one that changes none is the same. SITE_DI
 says the same for whatever else wants to know which files make this build:
 {"version": ..., "files": {NAME: {"size": BYTES, "sha256": HEX}}}. Prints the version.
 
-The .gz and .br copies beside the files (tools/build_web.sh makes them afterwards) stand in for
+The .gz and .br copies beside the files (tools/web/build_web.sh makes them afterwards) stand in for
 their originals on the wire and are not listed.
 """
 import hashlib
