@@ -2,7 +2,8 @@
 # Runs the browser tests on the browser build in build-web/ (or $UPDRAFT_WEB_DIR;
 # tools/web/build_web.sh makes it): tests/web/page_scripts_test.mjs (the page's scripts: valid, their
 # contract with the game listed, no silent catch), browser_test.mjs, loading_test.mjs (the
-# loading screen, its retry and the levels' data after the menu) and app_test.mjs (the installed
+# loading screen, its retry and the levels' data after the menu), loading_faults_test.mjs (each
+# download stalled, truncated or garbled: a failed download with Try again) and app_test.mjs (the installed
 # app at a phone's shape): Debian's headless Chromium, driven by playwright-core from npm,
 # against a static server on 127.0.0.1.
 set -euo pipefail
@@ -20,5 +21,7 @@ fi
 node tests/web/page_scripts_test.mjs "$OUT/site"
 node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# A server that stalls, truncates or garbles each file: a failed download, never "needs WebGL 2".
+node tests/web/loading_faults_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.
 node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"
