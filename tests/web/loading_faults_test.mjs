@@ -161,6 +161,8 @@ try {
       want: /files are damaged/i, retry: 'Reload' },
     { name: 'no crypto.subtle, garbage menu package loader', file: 'updraft-menu.js', kind: 'garbage', init: noSubtle,
       want: /files are damaged/i, retry: 'Reload' },
+    { name: 'no crypto.subtle, garbage menu data of the right size', file: 'updraft-menu.data', kind: 'garbage',
+      init: noSubtle, want: /files are damaged/i, retry: 'Reload' },
     { name: 'no WebGL 2', file: null, kind: null, init: noWebGl2, want: /needs WebGL 2/, retry: 'Reload' },
   ];
   for (const c of cases) {
