@@ -5,12 +5,14 @@
 // is set up (prepareWebGl); after its first frame the levels' data package follows in the
 // background. A level picked before it is in waits (app/web_main.cpp asks
 // Module.waitForLevelData) with the same bar over the menu. A failed download says so, with a
-// button that tries again. Every Module name the page and the game share is in
+// button that tries again: one that fails, stalls (no byte for Module.downloadStallMs), or
+// whose bytes are not the build's (their size and SHA-256, written in at build time, checked
+// before they are used). Every Module name the page and the game share is in
 // docs/page_contract.md.
 //
 // Sections: the bar and its screen; downloads and their retry; the workers (wasm_worker.js,
 // webgl_warm_up_worker.js, inlined by the build as text); the data packages; the start; the
-// menu's first frame and the levels' package; a game that cannot go on.
+// menu's first frame and the levels' package; a game that cannot go on; the closing screen.
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
   var built = /*@SIZES@*/{};  // by file name: {size, sha256}, written in at build time
