@@ -44,6 +44,9 @@ namespace {
 constexpr double kStepMs = 4;
 constexpr int kTerrainRowsAtOnce = 8;
 
+// Why the start failed, as the page's Module.onExit is told it (loader.js words each).
+enum class StartFailure { kNoWebGl2 = 1, kFiles = 2, kGraphics = 3 };
+
 struct WebGame {
     CommandLine commandLine;
     std::unique_ptr<GameSession> session;
@@ -68,6 +71,7 @@ struct WebGame {
         std::function<bool()> run;  // false: the game cannot start
         std::function<bool()> ready;
         int againMs = 4;
+        StartFailure failure = StartFailure::kFiles;  // what a false from `run` means
     };
     std::vector<StartStep> startSteps;
     size_t started = 0;          // the steps done
@@ -132,11 +136,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void updraft_set_autopilot(int on) {
 
 namespace {
 
-// The game cannot start: the page says so (loader.js's Module.onExit).
-void giveUp() {
+// The game cannot start: the page says why (loader.js's Module.onExit, by code).
+void giveUp(StartFailure why) {
     EM_ASM({
-        if (Module.onExit) Module.onExit(1);
-    });
+        if (Module.onExit) Module.onExit($0);
+    }, static_cast<int>(why));
 }
 
 // Runs the next start-up step in a later turn of the page's event loop, at once or after
@@ -192,6 +196,7 @@ void addStartSteps(WebGame& g) {
         return true;
     });
     steps.emplace_back([&g] { return g.canvas.open(); });
+    steps.back().failure = StartFailure::kNoWebGl2;
     steps.emplace_back([&g] {
         g.renderer = std::make_unique<Renderer>(
             g.session->assetsDir(),
@@ -265,8 +270,10 @@ void addStartSteps(WebGame& g) {
         }
         return true;
     };
-    for (int part = 0; part < Renderer::kInitParts; ++part)
+    for (int part = 0; part < Renderer::kInitParts; ++part) {
         steps.emplace_back([&g, part] { return g.renderer->initPart(part); });
+        steps.back().failure = StartFailure::kGraphics;
+    }
     // Taken up once the browser is done compiling them, which would otherwise hold the page's
     // thread until it is (a browser that cannot say is not waited for; nor one past a second).
     steps[steps.size() - Renderer::kInitParts].ready = [&g] {
@@ -285,7 +292,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void updraft_start_step() {
     }
     ++g.started;
     if (!step.run()) {
-        giveUp();
+        giveUp(step.failure);
         return;
     }
     if (g.started < g.startSteps.size()) {

@@ -2,7 +2,8 @@
 // landscape (915 x 412 CSS px at 2.625, touch only), served from 127.0.0.1:
 //   - the web app manifest is served and complete, and its icons exist at their sizes;
 //   - the service worker installs with every file of the build, and with every request to the
-//     page's server refused a reload still starts the game and flies a level;
+//     page's server refused a reload still starts the game and flies a level, and Quit's closing
+//     screen PLAY AGAIN starts it anew at its menu;
 //   - a new build's files replace the old ones on the next visit, with no visit mixing them;
 //   - full screen and landscape are asked for at the first touch, the wake lock when a level
 //     plays and again when the page is shown again, vibration in flight; refusals change
@@ -318,6 +319,19 @@ try {
   check('with the server refusing every request, a reload starts the game and flies a level',
         state.scene === 'GamePlay' && state.time > t0 + 3 && moved > 10,
         `${state.scene}, ${(state.time - t0).toFixed(1)} s flown, ${moved.toFixed(0)} m; requests refused: ${site.requests.slice(before).join(' ')}`);
+  // Still offline, Quit then PLAY AGAIN: the closing screen starts the game anew at its menu.
+  await openGame(page, site.url);
+  await waitFor(page, (d) => d.scene === 'Menu' && d.gui.some((g) => g.name === 'playBtn'));
+  await page.evaluate(() => history.back());
+  await waitFor(page, (d) => d.gui.some((g) => g.name === 'yesBtn'));
+  await tapButton(page, 'yesBtn');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('ended')).display !== 'none',
+                             null, { timeout: 15000 });
+  await page.locator('#play-again').tap();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 60000 });
+  state = await waitFor(page, (d) => d.scene === 'Menu' && d.gui.some((g) => g.name === 'playBtn'));
+  check('offline, Quit\'s closing screen PLAY AGAIN returns to the menu', state.scene === 'Menu' &&
+        state.gui.some((g) => g.name === 'playBtn'), state.scene);
   site.refuse(false);
   check('no page errors', errors.length === 0, errors.join(' | '));
   await context.close();

@@ -8,8 +8,9 @@
 // at 2), played by touch only: a round icon stays round, a finger just beside a small button
 // presses it and one between two presses neither, the banner is 320 x 50 CSS px, a level
 // starts, pauses (through an interstitial whose close button takes a finger), resumes, pauses
-// when the phone is turned upright, and the quit dialog opens and closes. With UPDRAFT_SHOTS
-// set, each shape's menu, flight, pause, turn and quit screens are written there as PNGs.
+// when the phone is turned upright, and the quit dialog opens and closes; its Yes shows the
+// closing screen, whose PLAY AGAIN returns to the menu. With UPDRAFT_SHOTS set, each shape's
+// menu, flight, pause, turn, quit and closing screens are written there as PNGs.
 //
 // The house-ad feed comes from the local promotion server (tools/promo/promo_site) on
 // 127.0.0.1:8765, the build's default address.
@@ -277,6 +278,25 @@ async function phoneShape(browser, { width, height, scale }, shotsDir) {
     await tapButton(page, 'noBtn');
     state = await waitFor(page, (d) => !d.gui.some((g) => g.name === 'noBtn'));
     check(`${label}: No closes it`, state.gui.some((g) => g.name === 'playBtn'), state.gui.map((g) => g.name).join(' '));
+
+    // Yes: the closing screen in the game's look, whose PLAY AGAIN starts the game at its menu.
+    await page.evaluate(() => history.back());
+    await page.waitForTimeout(500);
+    await closeAdsByTouch(page, viewport);
+    await waitFor(page, (d) => d.gui.some((g) => g.name === 'yesBtn'));
+    await tapButton(page, 'yesBtn');
+    const ended = await page.waitForFunction(() => getComputedStyle(document.getElementById('ended')).display !== 'none',
+                                             null, { timeout: 15000 }).then(() => true, () => false);
+    const again = page.locator('#play-again');
+    check(`${label}: Yes shows the closing screen with PLAY AGAIN, in the pixel font`,
+          ended && (await again.isVisible()) && (await again.textContent()) === 'PLAY AGAIN' &&
+          /Updraft Pixel/.test(await again.evaluate((e) => getComputedStyle(e).fontFamily)));
+    await save('ended');
+    await again.tap();
+    await page.waitForFunction(() => window.Module && Module.firstFrameMs, null, { timeout: 60000 });
+    state = await waitFor(page, (d) => d.scene === 'Menu' && d.gui.some((g) => g.name === 'playBtn'));
+    check(`${label}: PLAY AGAIN returns to the menu`, state.scene === 'Menu' &&
+          state.gui.some((g) => g.name === 'playBtn'), state.scene);
   } finally {
     await context.close();
   }

@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
-# Runs the browser tests on the browser build in build-web/ (or $UPDRAFT_WEB_DIR;
-# tools/web/build_web.sh makes it): tests/web/page_scripts_test.mjs (the page's scripts: valid, their
-# contract with the game listed, no silent catch), browser_test.mjs, loading_test.mjs (the
-# loading screen, its retry and the levels' data after the menu), app_test.mjs (the installed
-# app at a phone's shape), deploy_test.mjs (half-finished deploys, damaged caches),
-# storage_test.mjs (the data folder in the browser's storage) and ad_bridge_test.mjs (the ad
-# bridge under hostile callers): Debian's headless Chromium, driven by playwright-core from npm,
-# against a static server on 127.0.0.1.
+# Runs the browser tests (tests/web/*_test.mjs; each file's opening comment says what it covers)
+# on the browser build in build-web/ (or $UPDRAFT_WEB_DIR; tools/web/build_web.sh makes it):
+# Debian's headless Chromium, driven by playwright-core from npm, against servers on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
@@ -22,6 +17,8 @@ fi
 node tests/web/page_scripts_test.mjs "$OUT/site"
 node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# A server that stalls, truncates or garbles each file: a failed download, never "needs WebGL 2".
+node tests/web/loading_faults_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.
 node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # Deploys: a host with two builds' files mixed, damaged cache entries, two copies on one origin.

@@ -10,10 +10,12 @@
     web_site.py page TEMPLATE SITE FONT
         Writes SITE/index.html from TEMPLATE: the scripts it marks (/*@loader.js@*/, files
         beside it) inlined, each checked by `node --check`; the loading screen's pixel font
-        (FONT, a WOFF file) inlined; and the byte counts of the site's files, the loading bar's
-        total.
+        (FONT, a WOFF file) and the menu's title picture inlined; and each of the site's files'
+        byte count (the loading bar's total) and SHA-256, which the loader checks each download
+        against before it is used.
 """
 import base64
+import hashlib
 import json
 import re
 import shutil
@@ -27,6 +29,8 @@ MENU_SCENE = "Menu.json"
 MENU_LIST = ROOT / "engine" / "platform" / "web" / "menu_package.txt"
 # A file name inside a scene: what the menu scene names must be in the menu package.
 NAMED = re.compile(r'"([A-Za-z0-9_./-]+\.(?:png|jpg|wav|mp3|ogg|json))"')
+# The menu's title picture (tools/art/make_screen_art.py), which the loading screen shows too.
+TITLE = ROOT / "assets" / "textures" / "title_game.png"
 # Where a page template inlines a script file that sits beside it.
 INLINED = re.compile(r"/\*@([A-Za-z0-9_]+\.js)@\*/")
 
@@ -87,10 +91,12 @@ def page(template, site, font):
     site = Path(site)
     text = inline_scripts(template, Path(template).read_text())
     woff = base64.b64encode(Path(font).read_bytes()).decode()
-    sizes = {p.name: p.stat().st_size for p in sorted(site.iterdir())
-             if p.is_file() and p.suffix in (".js", ".wasm", ".data")}
+    title = base64.b64encode(TITLE.read_bytes()).decode()
+    built = {p.name: {"size": p.stat().st_size, "sha256": hashlib.sha256(p.read_bytes()).hexdigest()}
+             for p in sorted(site.iterdir()) if p.is_file() and p.suffix in (".js", ".wasm", ".data")}
     for mark, value in (("/*@FONT@*/", "data:font/woff;base64," + woff),
-                        ("/*@SIZES@*/{}", json.dumps(sizes, separators=(",", ":")))):
+                        ("/*@TITLE@*/", "data:image/png;base64," + title),
+                        ("/*@SIZES@*/{}", json.dumps(built, separators=(",", ":")))):
         if mark not in text:
             sys.exit(f"web_site.py: {template} has no {mark}")
         text = text.replace(mark, value)
