@@ -111,9 +111,10 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
                     if (way.through && next) {
                         RingWayIn then = ringWayIn(next->position(), next->forward(),
                                                    current->position(), pos, glider->forward());
-                        return GuideGoal{then.point, false, true, true, next->handle()};
+                        return GuideGoal{then.point, false, true, true, next->handle(), true};
                     }
-                    return GuideGoal{way.point, false, way.approach, false, current->handle()};
+                    return GuideGoal{way.point, false, way.approach, false, current->handle(),
+                                     true};
                 }
             }
         }
@@ -130,31 +131,69 @@ std::optional<GuideGoal> nextGuideGoal(Engine& engine) {
     return GuideGoal{target->position(), true, false, false, target->handle()};
 }
 
+namespace {
+
+// The first active camera of the scene, or nothing.
+const SceneObject* drawingCamera(const Engine& engine) {
+    for (const auto& o : engine.objects())
+        if (!o->isDestroying() && o->activeInHierarchy() && o->getComponent<Camera>())
+            return o.get();
+    return nullptr;
+}
+
+CanvasPoint projectThrough(const SceneObject& cameraObject, Vec3 point, int screenWidth,
+                           int screenHeight) {
+    const Camera& camera = *cameraObject.getComponent<Camera>();
+    Vec3 d = point - cameraObject.position();
+    float x = dot(d, cameraObject.right()), y = dot(d, cameraObject.up()),
+          z = dot(d, cameraObject.forward());
+    float f = 1.0f / std::tan(camera.fieldOfView * kDegToRad / 2);
+    float aspect = static_cast<float>(std::max(screenWidth, 1)) / std::max(screenHeight, 1);
+    CanvasPoint p;
+    p.inFront = z > camera.nearPlane;
+    float depth = std::max(std::abs(z), 1e-3f);
+    float nx = x / depth * f / aspect, ny = y / depth * f;
+    // Behind the camera: off the side it lies on, the way to turn.
+    if (!p.inFront) nx = x >= 0 ? std::max(nx, 2.0f) : std::min(nx, -2.0f);
+    p.x = (nx + 1) * 0.5f * 1280;
+    p.y = (1 - ny) * 0.5f * 800;
+    return p;
+}
+
+}  // namespace
+
 std::optional<CanvasPoint> projectToCanvas(const Engine& engine, Vec3 point, int screenWidth,
                                            int screenHeight) {
-    for (const auto& o : engine.objects()) {
-        if (o->isDestroying() || !o->activeInHierarchy()) continue;
-        const Camera* camera = o->getComponent<Camera>();
-        if (!camera) continue;
-        Vec3 d = point - o->position();
-        float x = dot(d, o->right()), y = dot(d, o->up()), z = dot(d, o->forward());
-        float f = 1.0f / std::tan(camera->fieldOfView * kDegToRad / 2);
-        float aspect = static_cast<float>(std::max(screenWidth, 1)) / std::max(screenHeight, 1);
-        CanvasPoint p;
-        p.inFront = z > camera->nearPlane;
-        float depth = std::max(std::abs(z), 1e-3f);
-        float nx = x / depth * f / aspect, ny = y / depth * f;
-        // Behind the camera: off the side it lies on, the way to turn.
-        if (!p.inFront) nx = x >= 0 ? std::max(nx, 2.0f) : std::min(nx, -2.0f);
-        p.x = (nx + 1) * 0.5f * 1280;
-        p.y = (1 - ny) * 0.5f * 800;
-        return p;
-    }
-    return std::nullopt;
+    const SceneObject* camera = drawingCamera(engine);
+    if (!camera) return std::nullopt;
+    return projectThrough(*camera, point, screenWidth, screenHeight);
 }
 
 bool visibleOnCanvas(const CanvasPoint& p) {
     return p.inFront && p.x >= 0 && p.x <= 1280 && p.y >= kHudBottom && p.y <= 800;
+}
+
+float goalShareSeen(const Engine& engine, const GuideGoal& goal, int screenWidth,
+                    int screenHeight) {
+    const SceneObject* camera = drawingCamera(engine);
+    if (!camera) return 0;
+    auto seen = [&](Vec3 point) {
+        return visibleOnCanvas(projectThrough(*camera, point, screenWidth, screenHeight));
+    };
+    const SceneObject* object = goal.object.get();
+    const MeshRenderer* look = object ? object->getComponent<MeshRenderer>() : nullptr;
+    if (!look || look->mesh != "torus") return seen(goal.point) ? 1.0f : 0.0f;
+    // A ring whose middle is on screen can still be mostly above it or under the HUD.
+    constexpr int kRimPoints = 48;
+    Vec3 scale = object->lossyScale();
+    float radius = look->radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    Vec3 centre = object->position(), right = object->right(), up = object->up();
+    int count = 0;
+    for (int i = 0; i < kRimPoints; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / kRimPoints;
+        if (seen(centre + right * (radius * std::cos(a)) + up * (radius * std::sin(a)))) ++count;
+    }
+    return static_cast<float>(count) / kRimPoints;
 }
 
 }  // namespace updraft

@@ -16,6 +16,7 @@ struct GuideGoal {
     bool approach = false;  // `point` is on the line in front of the ring, not the ring itself
     bool turn = false;      // about to pass the ring: `point` is already the next one's way in
     ObjectHandle object;    // the ring, coin or target itself
+    bool ring = false;      // `object` is a ring of the course
 };
 
 // The way in to a ring at `ring` facing `facing` (passed along it or against it, whichever
@@ -44,5 +45,11 @@ std::optional<CanvasPoint> projectToCanvas(const Engine& engine, Vec3 point, int
 // Whether the canvas point is where the player sees it: in front, inside the canvas and below
 // the HUD's row of panels.
 bool visibleOnCanvas(const CanvasPoint& p);
+
+// The share of the goal the player sees, from 0 to 1: of a ring (an object drawn as a torus),
+// the part of its rim that is visibleOnCanvas; of anything else, 1 or 0 as its point is or is
+// not. 0 when the scene has no camera.
+float goalShareSeen(const Engine& engine, const GuideGoal& goal, int screenWidth,
+                    int screenHeight);
 
 }  // namespace updraft

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kArrowSteps = 16;
 
+// Nearer a ring than this (metres), lined up, the arrow says so instead of the distance.
+constexpr float kLinedUpNear = 25;
+
 // The pause button's corner at the top left, which the arrow keeps clear of.
 constexpr Rect kPauseCorner{0, 100, 140, 110};
 
@@ -48,8 +51,13 @@ void GuideArrow::onGui(Gui& gui) {
     if (!goal) return;
     std::optional<CanvasPoint> p =
         projectToCanvas(e, goal->point, gui.screenWidth(), gui.screenHeight());
+    if (!p) return;
     // A ring's way in is a place in the air, not a thing the player sees: marked on screen too.
-    if (!p || (visibleOnCanvas(*p) && !goal->approach)) return;
+    // Anything else shows until well over half of it is in sight (a margin, so the arrow is
+    // there before the ring is half gone, not a frame after).
+    if (!goal->approach &&
+        goalShareSeen(e, *goal, gui.screenWidth(), gui.screenHeight()) >= 0.6f)
+        return;
 
     // From the canvas centre toward the point, out to the edge of the bounds.
     float cx = bounds.x + bounds.w / 2, cy = bounds.y + bounds.h / 2;
@@ -79,6 +87,10 @@ void GuideArrow::onGui(Gui& gui) {
         float step = d < 100 ? 5.0f : 10.0f;
         if (goal->turn) {
             text = "turn";
+        } else if (goal->ring && !goal->approach && d < kLinedUpNear) {
+            // Close in, the ring leaves the picture at its top: what counts now is that the
+            // glider is lined up (otherwise the arrow points to the way in or round).
+            text = "lined up";
         } else {
             text = fixedText(std::round(d / step) * step, 0);
             text += " m";

@@ -1,7 +1,8 @@
 #pragma once
 // An arrow at the screen's edge pointing to what comes next (game/flight/guide_goal.h), with
-// its distance, while that thing is off screen or behind the HUD's row of panels (on the way in
-// to a ring, at the point on screen to fly to, wherever it lies). Drawn after
+// its distance, while that thing is not seen: off screen, behind the HUD's row of panels, or
+// (a ring) not well over half in sight; in the last metres before a ring, lined up, it says so.
+// On the way in to a ring it points at the point to fly to, wherever it lies. Drawn after
 // the course manager's HUD; hidden while a run is paused or over, while an ad is pending, and
 // with the option "opt.guideOff".
 #include <string>

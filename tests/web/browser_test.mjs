@@ -1,5 +1,6 @@
 // The browser build in a real headless Chromium, served from 127.0.0.1: the page loads without
-// console errors, the menu draws, Play and a mode load the level, back navigation pauses, the
+// console errors, the menu draws, Rate and More games open the store's web pages in new tabs,
+// Play and a mode load the level, back navigation pauses, the
 // arrow keys and then a device-motion tilt steer the glider, and stored settings survive a reload (and a damaged stored record does not stop
 // the game); a test ad network connected to the page's ad bridge loads a banner, fails a load,
 // and shows an interstitial on pause with the game paused under it.
@@ -339,6 +340,23 @@ try {
   check('sky is blue', sky[2] > 150 && sky[2] > sky[0] + 60, String(sky));
   check('ground is green', ground[1] > ground[0] + 20 && ground[1] > ground[2] + 20, String(ground));
   check('the Play button is drawn', play[0] > play[1] + 40 && play[1] > play[2], String(play));
+
+  // Rate and more games open the store's web page in a new tab (a page cannot open market:).
+  await page.evaluate(() => {
+    window.openedLinks = [];
+    window.open = (url, target) => { window.openedLinks.push([url, target]); return null; };
+  });
+  check('Rate is clickable', await clickButton(page, 'likeBtn'));
+  check('More games is clickable', await clickButton(page, 'moreBtn'));
+  let opened = [];
+  for (let i = 0; i < 20 && opened.length < 2; ++i) {
+    await page.waitForTimeout(100);
+    opened = await page.evaluate(() => window.openedLinks);
+  }
+  check('Rate opens the game\'s store page in a new tab', opened[0]?.[1] === '_blank' &&
+        opened[0]?.[0] === 'https://play.google.com/store/apps/details?id=com.updraft.glider', JSON.stringify(opened));
+  check('More games opens the maker\'s games in the store in a new tab', opened[1]?.[1] === '_blank' &&
+        /^https:\/\/play\.google\.com\/store\/search\?q=pub:/.test(opened[1]?.[0] ?? ''), JSON.stringify(opened));
 
   // Play, then the ring course: the level loads with its glider.
   check('Play is clickable', await clickButton(page, 'playBtn'));

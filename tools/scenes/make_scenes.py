@@ -63,6 +63,58 @@ PILOT_BLUE = (0.15, 0.3, 0.7)
 
 STRIPE_WHITE = (0.95, 0.95, 0.92)
 HELMET_YELLOW = (0.98, 0.78, 0.12)
+HARNESS_GREY = (0.27, 0.29, 0.35)
+VISOR_DARK = (0.08, 0.09, 0.12)
+GLOVE_DARK = (0.12, 0.12, 0.14)
+STRAP_GREY = (0.3, 0.3, 0.32)
+
+# Where the pilot hangs, in the glider's frame, and where its hands hold the control bar (the
+# bar lies across x at y -0.63, z 0) and the keel's hang point above.
+PILOT_SEAT = (0, -0.5, -0.36)
+HANG_POINT = (0, -0.04, -0.14)
+
+
+def to_figure(p):
+    """A point of the glider's frame in the pilot figure's (see glider())."""
+    return (p[0], p[2] - PILOT_SEAT[2], -(p[1] - PILOT_SEAT[1]))
+
+
+PILOT_HANDS_ON_BAR = [to_figure((-0.2, -0.63, 0)), to_figure((0.2, -0.63, 0))]
+PILOT_HANDS_FLUNG = [(-0.3, 0.3, -0.12), (0.28, 0.12, 0.2)]
+
+
+def limb(name, start, end, radius, color):
+    """A cylinder from `start` to `end`: the unit cylinder's y axis turned onto the segment."""
+    d = [e - s for s, e in zip(start, end)]
+    length = math.sqrt(sum(v * v for v in d))
+    pitch = math.degrees(math.acos(max(-1.0, min(1.0, d[1] / length))))
+    heading = math.degrees(math.atan2(d[0], d[2]))
+    middle = [(s + e) / 2 for s, e in zip(start, end)]
+    return obj(name, middle, euler=(pitch, heading, 0), scale=(radius * 2, length, radius * 2),
+               components=[mesh("cylinder", color)])
+
+
+def pilot_figure(hands):
+    """A prone pilot in its own frame: body along y, head at +y, belly toward +z. A helmet with
+    its visor, the body in a harness that wraps the legs, and arms from the shoulders to
+    `hands` (left, right) with gloves."""
+    parts = [
+        obj("harness", (0, -0.12, 0.01), scale=(0.21, 0.2, 0.19),
+            components=[mesh("capsule", HARNESS_GREY)]),
+        obj("torso", (0, 0.1, -0.005), scale=(0.2, 0.12, 0.17),
+            components=[mesh("capsule", PILOT_BLUE)]),
+        obj("helmet", (0, 0.31, -0.03), scale=(0.16, 0.17, 0.155),
+            components=[mesh("sphere", HELMET_YELLOW)]),
+        obj("visor", (0, 0.37, 0.025), euler=(-35, 0, 0), scale=(0.12, 0.045, 0.06),
+            components=[mesh("sphere", VISOR_DARK)]),
+    ]
+    for side, hand in zip((-1, 1), hands):
+        shoulder = (side * 0.085, 0.17, 0.0)
+        which = "left" if side < 0 else "right"
+        parts.append(limb(f"{which} arm", shoulder, hand, 0.027, PILOT_BLUE))
+        parts.append(obj(f"{which} glove", hand, scale=(0.055, 0.055, 0.055),
+                         components=[mesh("sphere", GLOVE_DARK)]))
+    return parts
 
 
 def glider():
@@ -89,11 +141,14 @@ def glider():
         # are a fixed list).
         obj("Player", (0, 0.3, 0.05)),
     ])
-    pilot = obj("pilot", (0, -0.55, -0.15), euler=(90, 0, 0), scale=(0.2, 0.27, 0.2),
-                tag="Survivor", components=[mesh("capsule", PILOT_BLUE),
-                                            {"type": "Animator", "clip": "hang"}],
-                children=[obj("helmet", (0, 1.3, 0), scale=(1.25, 0.95, 1.25),
-                              components=[mesh("sphere", HELMET_YELLOW)])])
+    # The pilot lies prone behind the control bar, hung from the keel: the figure's own frame
+    # has the body along y (head first) and its belly toward +z, so turned 90 degrees about x
+    # it faces the way the glider flies.
+    pilot = obj("pilot", PILOT_SEAT, euler=(90, 0, 0), tag="Survivor",
+                components=[{"type": "Animator", "clip": "hang"}],
+                children=pilot_figure(PILOT_HANDS_ON_BAR) + [
+                    limb("hang strap", (0, -0.02, -0.1), to_figure(HANG_POINT), 0.012,
+                         STRAP_GREY)])
     def piece(name, pos, euler, scale, kind, color, collider=(1, 1, 1), mass=0.5):
         return obj(name, pos, euler=euler, scale=scale,
                    components=[mesh(kind, color),
@@ -123,11 +178,11 @@ def glider():
         left, right,
         piece("wreck keel", (0.1, 0.35, 0.1), (12, 20, 0), (0.04, 0.7, 0.04), "cylinder",
               FRAME_GREY),
-        obj("pilot body", (0, -0.9, -0.3), euler=(70, 0, 10), scale=(0.2, 0.27, 0.2),
-            tag="ragdoll",
-            components=[mesh("capsule", PILOT_BLUE),
-                        {"type": "RigidBody", "mass": 1, "drag": 0.2, "angularDrag": 0.5},
-                        {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
+        # The same figure, its arms flung out; the collider is the one the body always had.
+        obj("pilot body", (0, -0.9, -0.3), euler=(70, 0, 10), tag="ragdoll",
+            components=[{"type": "RigidBody", "mass": 1, "drag": 0.2, "angularDrag": 0.5},
+                        {"type": "CapsuleCollider", "radius": 0.1, "height": 0.54}],
+            children=pilot_figure(PILOT_HANDS_FLUNG)),
         piece("wreck bar", (-0.3, -0.35, 0.05), (0, 30, 80), (0.03, 0.31, 0.03), "cylinder",
               FRAME_GREY),
         piece("wreck strut", (0.35, -0.1, -0.1), (0, 0, 35), (0.03, 0.3, 0.03), "cylinder",

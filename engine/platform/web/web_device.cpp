@@ -14,8 +14,10 @@ void WebDevice::openUrl(const std::string& url) {
         logLine("device: refusing to open " + safeQuote(url));
         return;
     }
-    // A new tab keeps the game's page; without an opener the store page cannot reach back.
-    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    // A new tab keeps the game's page; without an opener the store page cannot reach back. A
+    // page cannot open the store's app: its web page instead.
+    std::string page = browserStoreLink(url);
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, page.c_str());
 }
 
 void WebDevice::keepScreenAwake() {
