@@ -31,7 +31,9 @@ public:
     // Keys as above, and the stick at (`stickTurn`, `stickPitch`), each -1..1.
     void update(float turn, float pitch, float stickTurn, float stickPitch, float seconds);
     // The accelerometer reading, in g.
-    Vec3 reading() const;
+    Vec3 reading() const { return readingAt(roll_, pitch_); }
+    // The reading of a phone tilted by `roll` and `pitch` degrees, in g.
+    static Vec3 readingAt(float roll, float pitch);
     // Tilt angles in degrees (roll towards the right edge, pitch towards the far edge).
     float roll() const { return roll_; }
     float pitch() const { return pitch_; }

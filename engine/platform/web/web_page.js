@@ -210,8 +210,11 @@ Module.vibrate = function (ms) {
     if (typeof DeviceMotionEvent !== 'undefined' &&
         typeof DeviceMotionEvent.requestPermission === 'function') {
       DeviceMotionEvent.requestPermission().then(function (answer) {
-        if (answer !== 'granted') console.log('canvas: tilt not allowed; the keys steer');
-      }).catch(function () {});
+        if (answer !== 'granted') {
+          Module.motionRefused = true;  // the touch stick steers (controls AUTO)
+          console.log('canvas: tilt not allowed; the touch stick and the keys steer');
+        }
+      }).catch(function () { Module.motionRefused = true; });
     }
   }
   window.addEventListener('touchend', onTouch, true);
