@@ -45,6 +45,9 @@ void TouchStick::take(std::vector<PointerEvent>& events, float density,
     events.swap(kept);
     allowTouches_ = allowMouse_ = false;
     phone_.update(0, 0, turn_, pitch_, seconds);
+    // Sprung back: level exactly, so the reading is the device's own again.
+    if (!steering_ && std::abs(phone_.roll()) < 1e-3f && std::abs(phone_.pitch()) < 1e-3f)
+        phone_ = VirtualPhone{};
 }
 
 void TouchStick::drag(float x, float y) {
