@@ -22,6 +22,11 @@ constexpr float kPlayerRingLeadSeconds = 1.0f;
 // Along a coin line a person eases the nose before it reaches the slope wanted, since it swings
 // on: without that the glide bobs up and down across the coins.
 constexpr float kPlayerPitchLeadSeconds = 0.3f;
+// A steering axis the thumb leaves at the stick's centre, as too small to bother with; and the
+// share of a wanted axis it drags for: the stick gives its tilt at once, where a key gives
+// less than is wanted while it ramps, and the corrections above are weighed for keys.
+constexpr float kThumbRestAxis = 0.05f;
+constexpr float kThumbGain = 0.6f;
 
 float wrap180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -144,8 +149,10 @@ Vec3 Autopilot::thumbTilt(Engine& engine, const FlightScript& flight, float h, f
     // The stick tilts the phone in proportion: the drag that gives the wanted tilt, eased
     // toward as a thumb moves.
     constexpr float kDegrees = 180.0f / 3.14159265f;
+    // A thumb lets small corrections be, as a key held within a band of the tilt does.
     auto drag = [](float axis, float fullTilt) {
-        float g = clamp(axis * fullTilt, -1.0f, 1.0f);
+        if (std::abs(axis) < kThumbRestAxis) return 0.0f;
+        float g = clamp(axis * kThumbGain * fullTilt, -1.0f, 1.0f);
         return clamp(std::asin(g) * kDegrees / VirtualPhone::kMaxTiltDegrees, -1.0f, 1.0f);
     };
     float k = 1.0f - std::exp(-engine.deltaTime() / kThumbEaseSeconds);
