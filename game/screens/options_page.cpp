@@ -104,7 +104,7 @@ void OptionsPage::drawPage(Gui& gui) {
     }
     toggle("VARIO TONE", keys::kOptVarioTone, "OFF", "ON");
     toggle("GHOST OF BEST FLIGHT", keys::kOptGhostOff, "ON", "OFF");
-    if (gui.button(pageTurnRect(), choiceBtn, "MORE  >")) page_ = 1;
+    if (gui.button(pageTurnRect(), choiceBtn, "MORE OPTIONS")) page_ = 1;
 }
 
 // The second page: the controls, then the guide arrow, vibration and the 3D render scale, each
@@ -138,7 +138,7 @@ void OptionsPage::drawSecondPage(Gui& gui) {
         gui.label({r.x + 30, r.y, 880, r.h},
                   "AUTO: TILT WHERE THE DEVICE HAS IT, ELSE DRAG ANYWHERE TO STEER", hintText);
     }
-    if (gui.button(pageTurnRect(), choiceBtn, "<  BACK")) page_ = 0;
+    if (gui.button(pageTurnRect(), choiceBtn, "FIRST PAGE")) page_ = 0;
 }
 
 }  // namespace updraft

@@ -174,7 +174,7 @@ try {
   if (await tapButton(page, (g) => g.name === 'optionsBtn')) {
     await waitFor(page, (d) => d.gui.some((g) => g.name === 'title_options.png'));
     await save(page, 'options-1');
-    await tapButton(page, (g) => g.text === 'MORE  >');
+    await tapButton(page, (g) => g.text === 'MORE OPTIONS');
     state = await waitFor(page, (d) => d.gui.some((g) => g.text === 'CONTROLS'));
     check('the options\' second page has a row for the controls', state.gui.some((g) => g.text === 'CONTROLS'),
           state.gui.map((g) => g.text).filter((t) => t).join(' '));
