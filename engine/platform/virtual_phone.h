@@ -13,7 +13,8 @@
 // the phone further the longer it is held, slowly at first, to the full tilt in kRampSeconds;
 // let go, it comes back in kReturnSeconds. A tap is a small correction. The stick is already
 // proportional and tilts as it is held.
-// A real accelerometer, when present, replaces the virtual one (see desktop_window.cpp).
+// A real accelerometer, when present, replaces the virtual one (see desktop_window.cpp). The
+// touch stick (touch_stick.h) tilts a phone of this kind too, over whatever the device reads.
 #include "engine/core/math.h"
 
 namespace updraft {
