@@ -25,7 +25,7 @@ public:
     std::string ringPicture = "stick_ring.png";
     std::string knobPicture = "stick_knob.png";
     float knobSize = 96;  // canvas units, the knob's height
-    GuiStyle hintText{.name = "stickHint", .fontSize = 40, .bold = true,
+    GuiStyle hintText{.name = "stickHint", .font = "UpdraftPixel", .fontSize = 40, .bold = true,
                       .color = {1, 1, 1, 0.95f}, .align = TextAlign::MiddleCenter};
     Rect hintRect{240, 560, 800, 80};
 
