@@ -12,12 +12,14 @@
 #include "engine/platform/headless/recording_device.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/simulated/simulated_ad_screen.h"
+#include "engine/platform/touch_stick.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_scale.h"
 #include "game/course/ring.h"
 #include "game/course/run_counters.h"
 #include "game/flight/flight_script.h"
 #include "game/flight/ghost_glider.h"
+#include "game/flight/touch_controls.h"
 #include "game/promo/home_ads.h"
 #include "game/screens/guide_arrow.h"
 #include "game/scene_names.h"
@@ -235,6 +237,21 @@ Json houseAdEntry(const Engine& engine) {
             {"storedPictures", pictures ? pictures->size() : 0}};
 }
 
+// The control that steers (the level's choice; outside a level the stored one, AUTO as tilt)
+// and the touch stick's axes while it steers.
+Json controlsEntry(Engine& engine) {
+    bool touch = TouchControls::storedChoice(engine.settings()) == TouchControls::Choice::Touch;
+    for (const auto& o : engine.objects())
+        if (!o->isDestroying() && o->activeInHierarchy())
+            if (const auto* c = o->getComponent<TouchControls>()) touch = c->stickInUse();
+    Json stick = nullptr;
+    if (const auto* s = engine.service<TouchStick>(); s && s->held())
+        stick = Json::array({s->turn(), s->pitch()});
+    return {{"mode", touch ? "touch" : "tilt"},
+            {"choice", TouchControls::choiceName(TouchControls::storedChoice(engine.settings()))},
+            {"stick", std::move(stick)}};
+}
+
 }  // namespace
 
 Json dumpState(Engine& engine) {
@@ -262,6 +279,7 @@ Json dumpState(Engine& engine) {
     if (Json h = houseAdEntry(engine); !h.is_null()) out["houseAd"] = std::move(h);
     if (Json g = ghostEntry(engine); !g.is_null()) out["ghost"] = std::move(g);
     if (!guide.empty()) out["guide"] = std::move(guide);
+    out["controls"] = controlsEntry(engine);
     out["longestFrameMs"] = engine.takeLongestFrameSeconds() * 1000.0;
     if (auto* audio = engine.service<RecordingAudioOutput>()) out["sounds"] = audio->takeOneShots();
     if (auto* scale = engine.service<RenderScale>())

@@ -58,6 +58,8 @@ GameSession::GameSession(const CommandLine& cl)
     }
     options.seed = cl.seed;
     engine_ = std::make_unique<Engine>(registry_, *settings_, std::move(options));
+    engine_->addSystem(touchStick_);  // first: it takes the stick's events before anything
+    engine_->provide<TouchStick>(&touchStick_.stick());
     engine_->addSystem(gui_);
     engine_->provide<GuiSystem>(&gui_);
     engine_->addSystem(physics_);

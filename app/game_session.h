@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/touch_stick_input.h"
 #include "engine/core/engine.h"
 #include "engine/gui/gui_system.h"
 #include "engine/gui/picture_store.h"
@@ -25,6 +26,7 @@ public:
     ComponentRegistry& registry() { return registry_; }
     Settings& settings() { return *settings_; }
     GuiSystem& gui() { return gui_; }
+    TouchStick& touchStick() { return touchStick_.stick(); }
     PhysicsWorld& physics() { return physics_; }
     HttpClient& http() { return *http_; }
     PictureStore& pictures() { return pictures_; }
@@ -41,6 +43,7 @@ private:
     ComponentRegistry registry_;
     std::unique_ptr<Settings> settings_;
     GuiSystem gui_;  // declared before the engine, so it outlives the frame loop that calls it
+    TouchStickInput touchStick_{gui_};  // likewise
     PhysicsWorld physics_;              // likewise; it also outlives every body and collider
     std::unique_ptr<HttpClient> http_;  // likewise; it outlives every download a timed task holds
     PictureStore pictures_;

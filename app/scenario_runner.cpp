@@ -22,6 +22,10 @@ namespace updraft {
 
 namespace {
 constexpr std::chrono::seconds kDownloadsWait{60};
+// Where the autopilot's thumb goes down, canvas units: right of centre, where no screen of a
+// level in play has a button.
+constexpr float kThumbX = 1000, kThumbY = 560;
+constexpr int kThumbFinger = 7;
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out)
@@ -77,6 +81,11 @@ int ScenarioRunner::runFile(const std::string& path) {
 void ScenarioRunner::runFrames(long count, bool counted) {
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < count && !quitting(); ++i) {
+        // The thumb's drag goes in with this frame's touches, before the driver polls them.
+        if (thumbOn_) {
+            (void)driver_.autopilot().tilt(session_.engine());
+            thumbDrag();
+        }
         driver_.frame(kHeadlessFrameSeconds);
         if (afterFrame_) afterFrame_();
     }
@@ -84,6 +93,18 @@ void ScenarioRunner::runFrames(long count, bool counted) {
     frameSeconds_ +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     framesRun_ += static_cast<uint64_t>(count);
+}
+
+void ScenarioRunner::thumbDrag() {
+    TouchStick& stick = session_.touchStick();
+    if (!stick.held()) {
+        if (!stick.touchesAllowed()) return;
+        device_.queueTouch(PointerAction::Press, kThumbX, kThumbY, kThumbFinger);
+        thumbDown_ = true;
+    }
+    float full = stick.fullDragPixels();
+    device_.queueTouch(PointerAction::Move, kThumbX + driver_.autopilot().thumbTurn() * full,
+                       kThumbY - driver_.autopilot().thumbPitch() * full, kThumbFinger);
 }
 
 void ScenarioRunner::printBench(std::ostream& out) const {
@@ -207,6 +228,34 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         device_.queueClick(x, y);
         return true;
     }
+    if (verb == "touch") {
+        // touch down|move X Y [FINGER] | touch up X Y [FINGER]
+        std::string what;
+        float x, y;
+        if (!(in >> what >> x >> y) || (what != "down" && what != "move" && what != "up"))
+            return error = "touch needs down, move or up, then X Y in canvas units", false;
+        int finger = 0;
+        if (!(in >> finger)) {
+            in.clear();
+            finger = 0;
+        }
+        if (!noExtra()) return false;
+        device_.queueTouch(what == "down"   ? PointerAction::Press
+                           : what == "move" ? PointerAction::Move
+                                            : PointerAction::Release,
+                           x, y, finger);
+        return true;
+    }
+    if (verb == "readings") {
+        std::string what;
+        if (!(in >> what) || (what != "flowing" && what != "waiting" && what != "refused"))
+            return error = "readings needs flowing, waiting or refused", false;
+        if (!noExtra()) return false;
+        device_.setTiltReadings(what == "flowing"   ? TiltReadings::Flowing
+                                : what == "waiting" ? TiltReadings::Waiting
+                                                    : TiltReadings::Refused);
+        return true;
+    }
     if (verb == "back") {
         if (!noExtra()) return false;
         device_.queueBack();
@@ -218,13 +267,22 @@ bool ScenarioRunner::command(const std::string& line, std::string& error) {
         return true;
     }
     if (verb == "autopilot") {
-        std::string mode;
+        std::string mode, by;
         if (!(in >> mode) || (mode != "on" && mode != "off" && mode != "player"))
             return error = "autopilot needs on, player or off", false;
+        if (mode == "player" && (in >> by) && by != "touch")
+            return error = "autopilot player takes only touch after it", false;
         if (!noExtra()) return false;
-        driver_.setAutopilot(mode != "off");
-        driver_.autopilot().setPlayerLike(mode == "player");
+        Autopilot& autopilot = driver_.autopilot();
+        thumbOn_ = mode != "off" && by == "touch";
+        driver_.setAutopilot(mode != "off" && !thumbOn_);
+        autopilot.setPlayerLike(mode == "player");
+        autopilot.setThumb(thumbOn_);
         if (mode == "off") device_.setTilt({});
+        if (thumbDown_ && !thumbOn_) {
+            device_.queueTouch(PointerAction::Release, kThumbX, kThumbY, kThumbFinger);
+            thumbDown_ = false;
+        }
         return true;
     }
     if (verb == "ad-fill") {

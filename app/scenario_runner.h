@@ -4,6 +4,9 @@
 //   frames N | seconds S | click X Y | back | recentre | autopilot on|player|off | dump
 //   ad-fill all|none|after:SECONDS|fail:MESSAGE | video-ads ready|none
 //   downloads: frames until no download is in flight (they run in real time)
+//   touch down|move|up X Y [FINGER]: a finger's event in the next frame (canvas units)
+//   readings flowing|waiting|refused: whether tilt readings reach the game (flowing at first)
+//   autopilot player touch: player-like, steering by dragging the touch stick
 // Frames run at a fixed 60 a second, through the frame driver (frame_driver.h). A failing
 // command prints one line on stderr (a scene that does not load: the engine's own line); the
 // runner then stops with exit code 2. When the game asks to leave, the runner stops after that
@@ -56,6 +59,8 @@ public:
 private:
     bool command(const std::string& line, std::string& error);
     void runFrames(long count, bool counted = true);
+    // The autopilot's thumb on the touch stick: down when the game takes it, then its drag.
+    void thumbDrag();
     bool quitting() const;
 
     GameSession& session_;
@@ -63,6 +68,8 @@ private:
     HeadlessDevice device_;
     std::function<void()> render_, audio_, afterFrame_;
     FrameDriver driver_;
+    bool thumbOn_ = false;  // the autopilot drags the touch stick instead of tilting
+    bool thumbDown_ = false;
     uint64_t framesRun_ = 0;
     double frameSeconds_ = 0;
 };

@@ -2,11 +2,13 @@
 """Flies every level with the autopilot over many seeds and prints the success rate of each.
 
     python3 bench/autopilot_rates.py [--seeds 20] [--binary build/app/updraft] [--player]
-                                     [--workers 4]
+                                    [--touch] [--keys-and-stick] [--workers 4]
 
 A run succeeds when it ends in a landing that counts ("Win!", round over) within the time.
 --player flies the player-like autopilot instead (`autopilot player`: only the guide and what
 is on screen, a reaction time, keys with their ramp); --both prints the two side by side.
+--touch flies it by the touch stick (`autopilot player touch`, with the option CONTROLS at
+TOUCH: a thumb's drag); --keys-and-stick prints the player-like by keys and by the stick.
 """
 import argparse
 import json
@@ -33,6 +35,8 @@ LEVELS = [
 
 
 def fly(binary, setup, seed, seconds, pilot="on"):
+    if pilot.endswith("touch"):
+        setup = "set opt.controls 2\n" + setup
     script = setup + f"\nautopilot {pilot}\n" + "seconds 5\ndump\n" * (seconds // 5)
     with tempfile.TemporaryDirectory() as data:
         out = subprocess.run([binary, "--headless", "--script", "-", "--seed", str(seed),
@@ -66,10 +70,19 @@ def main():
     ap.add_argument("--workers", type=int, default=4, help="runs at once")
     ap.add_argument("--player", action="store_true", help="the player-like autopilot")
     ap.add_argument("--both", action="store_true", help="the autopilot and the player-like")
+    ap.add_argument("--touch", action="store_true", help="the player-like, by the touch stick")
+    ap.add_argument("--keys-and-stick", action="store_true",
+                    help="the player-like by keys and by the touch stick")
     args = ap.parse_args()
-    pilots = ["on", "player"] if args.both else ["player" if args.player else "on"]
-    if args.both:
+    if args.keys_and_stick:
+        pilots = ["player", "player touch"]
+        args.both = True
+        print(f"{'':32s} {'by keys':>10s} {'by stick':>12s}")
+    elif args.both:
+        pilots = ["on", "player"]
         print(f"{'':32s} {'autopilot':>10s} {'player-like':>12s}")
+    else:
+        pilots = ["player touch" if args.touch else "player" if args.player else "on"]
     with ThreadPoolExecutor(max_workers=args.workers) as pool:
         for name, setup in LEVELS:
             if args.only and args.only not in name:

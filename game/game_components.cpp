@@ -10,6 +10,7 @@
 #include "game/flight/flight_script.h"
 #include "game/flight/ghost_glider.h"
 #include "game/flight/smooth_follow.h"
+#include "game/flight/touch_controls.h"
 #include "game/flight/vario_tone.h"
 #include "game/promo/home_ads.h"
 #include "game/screens/fps_readout.h"
@@ -44,6 +45,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registry.add<GuideArrow>("GuideArrow");
     registry.add<PressureWarning>("PressureWarning");
     registry.add<GameOverReason>("GameOverReason");
+    registry.add<TouchControls>("TouchControls");
 }
 
 }  // namespace updraft

@@ -49,6 +49,7 @@ void Engine::frame(const FrameInput& input, float realSeconds,
         return;
     }
     input_ = input;
+    for (EngineSystem* s : systems_) s->takeInput(*this, input_, realSeconds);
     // Coming back from under a full-screen ad is coming back to the foreground.
     if (std::exchange(covered_, false)) input_.focusLost = true;
     inFrame_ = true;

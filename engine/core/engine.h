@@ -4,7 +4,7 @@
 // objects in engine_scenes.cpp; timed tasks, calls and messages in engine_tasks.cpp).
 //
 // One frame (`frame`), in this order:
-//   1. take the frame's input; the systems' frameStart (downloads move on); scene-start steps
+//   1. take the frame's input (the systems' takeInput may keep events as their own); the systems' frameStart (downloads move on); scene-start steps
 //      of components created since the last frame
 //   2. physics steps due (fixed 1/50 s of scaled time from an accumulator): every component's
 //      onPhysicsStep, then each system's physicsStep (integration, contact and trigger callbacks)

@@ -3,10 +3,14 @@
 namespace updraft {
 
 class Engine;
+struct FrameInput;
 
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // The frame's input, before the frame keeps it: a system may take events as its own (a
+    // touch stick takes the drags that steer). `realSeconds` since the last frame.
+    virtual void takeInput(Engine&, FrameInput&, float /*realSeconds*/) {}
     // At the start of every frame, after the frame's input is taken, at any time scale.
     virtual void frameStart(Engine&) {}
     // Instead of a frame while the game is covered by a full-screen ad: what goes on without the

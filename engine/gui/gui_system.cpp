@@ -9,7 +9,8 @@ void GuiSystem::guiPasses(Engine& engine) {
     runPass(engine, GuiPass::Layout, nullptr, nullptr);
     // A copy: a component's onGui may not touch the input, but the list must outlive the passes.
     const std::vector<PointerEvent> events = engine.input().pointer;
-    for (const PointerEvent& e : events) runPass(engine, GuiPass::Event, &e, nullptr);
+    for (const PointerEvent& e : events)
+        if (e.action != PointerAction::Move) runPass(engine, GuiPass::Event, &e, nullptr);
     // The two lists trade places each repaint, so their items' storage is reused.
     DrawList& list = building_;
     list.restart();

@@ -48,9 +48,9 @@ void VirtualPhone::update(float turn, float pitch, float stickTurn, float stickP
     pitch_ = clamp(keyDegrees(keyPitch_) + stickPitch_, -kMaxTiltDegrees, kMaxTiltDegrees);
 }
 
-Vec3 VirtualPhone::reading() const {
+Vec3 VirtualPhone::readingAt(float roll, float pitch) {
     constexpr float kRadians = 3.14159265f / 180.0f;
-    float r = roll_ * kRadians, p = pitch_ * kRadians;
+    float r = roll * kRadians, p = pitch * kRadians;
     return {std::sin(r) * std::cos(p), std::sin(p), -std::cos(r) * std::cos(p)};
 }
 

@@ -13,7 +13,8 @@
 // the phone further the longer it is held, slowly at first, to the full tilt in kRampSeconds;
 // let go, it comes back in kReturnSeconds. A tap is a small correction. The stick is already
 // proportional and tilts as it is held.
-// A real accelerometer, when present, replaces the virtual one (see desktop_window.cpp).
+// A real accelerometer, when present, replaces the virtual one (see desktop_window.cpp). The
+// touch stick (touch_stick.h) tilts a phone of this kind too, over whatever the device reads.
 #include "engine/core/math.h"
 
 namespace updraft {
@@ -31,7 +32,9 @@ public:
     // Keys as above, and the stick at (`stickTurn`, `stickPitch`), each -1..1.
     void update(float turn, float pitch, float stickTurn, float stickPitch, float seconds);
     // The accelerometer reading, in g.
-    Vec3 reading() const;
+    Vec3 reading() const { return readingAt(roll_, pitch_); }
+    // The reading of a phone tilted by `roll` and `pitch` degrees, in g.
+    static Vec3 readingAt(float roll, float pitch);
     // Tilt angles in degrees (roll towards the right edge, pitch towards the far edge).
     float roll() const { return roll_; }
     float pitch() const { return pitch_; }

@@ -18,6 +18,10 @@ inline constexpr std::string_view kOptGuideOff = "opt.guideOff";
 inline constexpr std::string_view kOptVibrationOff = "opt.vibrationOff";  // 1: no haptics
 // 0: the platform's own (the browser adapts, the desktop draws every pixel), 1 adapt, 2 full
 inline constexpr std::string_view kOptRenderScale = "opt.renderScale";
+// 0: tilt where the device gives readings, else the touch stick; 1 tilt; 2 the touch stick
+inline constexpr std::string_view kOptControls = "opt.controls";
+// 1: the touch stick's hint has been shown on this device
+inline constexpr std::string_view kOptStickHintShown = "opt.stickHintShown";
 
 }  // namespace updraft::keys
 
@@ -30,6 +34,8 @@ static_assert(kOptSensitivity.starts_with(kOptionPrefix) &&
               kOptVarioTone.starts_with(kOptionPrefix) && kOptGhostOff.starts_with(kOptionPrefix) &&
               kOptGuideOff.starts_with(kOptionPrefix) &&
               kOptVibrationOff.starts_with(kOptionPrefix) &&
-              kOptRenderScale.starts_with(kOptionPrefix));
+              kOptRenderScale.starts_with(kOptionPrefix) &&
+              kOptControls.starts_with(kOptionPrefix) &&
+              kOptStickHintShown.starts_with(kOptionPrefix));
 
 }  // namespace updraft::keys

@@ -22,6 +22,11 @@ constexpr float kPlayerRingLeadSeconds = 1.0f;
 // Along a coin line a person eases the nose before it reaches the slope wanted, since it swings
 // on: without that the glide bobs up and down across the coins.
 constexpr float kPlayerPitchLeadSeconds = 0.3f;
+// A steering axis the thumb leaves at the stick's centre, as too small to bother with; and the
+// share of a wanted axis it drags for: the stick gives its tilt at once, where a key gives
+// less than is wanted while it ramps, and the corrections above are weighed for keys.
+constexpr float kThumbRestAxis = 0.05f;
+constexpr float kThumbGain = 0.6f;
 
 float wrap180(float degrees) {
     float d = std::fmod(degrees + 180.0f, 360.0f);
@@ -130,14 +135,37 @@ bool Autopilot::guideGoal(Engine& engine, const SceneObject& glider, Goal& goal)
     return true;
 }
 
-Vec3 Autopilot::keyTilt(Engine& engine, const FlightScript& flight, float h, float v) {
+void Autopilot::react(Engine& engine, float h, float v) {
     double now = engine.time();
-    float dt = engine.deltaTime();
-    if (dt > 0) decisions_.push_back({now, h, v});
+    if (engine.deltaTime() > 0) decisions_.push_back({now, h, v});
     while (!decisions_.empty() && decisions_.front().time <= now - kReactionSeconds + 1e-6) {
         acting_ = decisions_.front();
         decisions_.pop_front();
     }
+}
+
+Vec3 Autopilot::thumbTilt(Engine& engine, const FlightScript& flight, float h, float v) {
+    react(engine, h, v);
+    // The stick tilts the phone in proportion: the drag that gives the wanted tilt, eased
+    // toward as a thumb moves.
+    constexpr float kDegrees = 180.0f / 3.14159265f;
+    // A thumb lets small corrections be, as a key held within a band of the tilt does.
+    auto drag = [](float axis, float fullTilt) {
+        if (std::abs(axis) < kThumbRestAxis) return 0.0f;
+        float g = clamp(axis * kThumbGain * fullTilt, -1.0f, 1.0f);
+        return clamp(std::asin(g) * kDegrees / VirtualPhone::kMaxTiltDegrees, -1.0f, 1.0f);
+    };
+    float k = 1.0f - std::exp(-engine.deltaTime() / kThumbEaseSeconds);
+    if (engine.deltaTime() > 0) {
+        thumbTurn_ += (drag(acting_.h, flight.tiltForFullTurn()) - thumbTurn_) * k;
+        thumbPitch_ += (drag(acting_.v, flight.tiltForFullPitch()) - thumbPitch_) * k;
+    }
+    return engine.input().accelerometer;
+}
+
+Vec3 Autopilot::keyTilt(Engine& engine, const FlightScript& flight, float h, float v) {
+    float dt = engine.deltaTime();
+    react(engine, h, v);
     // Press toward the wanted axis while the tilt is short of it, let go once it is there;
     // how close is close enough differs from press to press, as a hand's does.
     Vec3 level{0, 0, -1};
@@ -185,7 +213,9 @@ Vec3 Autopilot::tilt(Engine& engine) {
 
     Goal goal;
     if (!(playerLike_ ? guideGoal(engine, glider, goal) : findGoal(engine, glider, goal)))
-        return playerLike_ ? keyTilt(engine, *flight, 0, 0) : neutral;
+        return !playerLike_ ? neutral
+               : thumb_     ? thumbTilt(engine, *flight, 0, 0)
+                            : keyTilt(engine, *flight, 0, 0);
     if (goal.landing && !landing_) {
         // Go straight in when the pad lies ahead within a glide we can fly; otherwise fly a
         // circuit first and come back along the way we were flying.
@@ -261,6 +291,7 @@ Vec3 Autopilot::tilt(Engine& engine) {
     if (playerLike_ && flight->moveSpeed > 80 && v > -0.15f) v = -0.15f;
     if (v == 0) v = 0.001f;  // the exactly-level branch slowly drifts the speed; keep out of it
 
+    if (playerLike_ && thumb_) return thumbTilt(engine, *flight, h, v);
     if (playerLike_) return keyTilt(engine, *flight, h, v);
     return neutral + Vec3{h * flight->tiltForFullTurn(), v * flight->tiltForFullPitch(), 0};
 }

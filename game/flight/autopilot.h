@@ -25,6 +25,15 @@ public:
     // Flies player-like from now on (or as the plain autopilot again).
     void setPlayerLike(bool on) { playerLike_ = on; }
     bool playerLike() const { return playerLike_; }
+    // Player-like, steers by the touch stick as a thumb would instead of by keys: `tilt` then
+    // leaves the reading alone and `thumbDrag` says where to drag.
+    static constexpr float kThumbEaseSeconds = 0.15f;  // a thumb's drag toward where it means
+    void setThumb(bool on) { thumb_ = on; }
+    bool thumb() const { return thumb_; }
+    // The thumb's drag from where it went down as the stick's axes (each -1..1, right and up
+    // positive), valid after `tilt`.
+    float thumbTurn() const { return thumbTurn_; }
+    float thumbPitch() const { return thumbPitch_; }
 
 private:
     struct Goal {
@@ -37,6 +46,10 @@ private:
     bool guideGoal(Engine& engine, const SceneObject& glider, Goal& goal);
     // Keys held toward the steering axes (h, v) decided a reaction time ago, as a tilt in g.
     Vec3 keyTilt(Engine& engine, const FlightScript& flight, float h, float v);
+    // The same decisions as a thumb's drag on the touch stick; the reading left alone.
+    Vec3 thumbTilt(Engine& engine, const FlightScript& flight, float h, float v);
+    // The decision a reaction time old, after taking in (h, v) seen now.
+    void react(Engine& engine, float h, float v);
 
     Vec3 lastPosition_;
     ObjectHandle lastGlider_;
@@ -54,6 +67,8 @@ private:
     std::deque<Decision> decisions_;  // the last reaction time's
     Decision acting_{0, 0, 0};        // what the keys act on now
     VirtualPhone phone_;
+    bool thumb_ = false;
+    float thumbTurn_ = 0, thumbPitch_ = 0;
     float keyH_ = 0, keyV_ = 0;           // keys held: -1, 0, 1
     float bandH_ = 0.06f, bandV_ = 0.06f;  // how far off the wanted axis a key is pressed
     ObjectHandle seenRing_;       // the ring whose facing was seen

@@ -5,6 +5,7 @@
 #include "game/course/option_keys.h"
 #include "game/flight/flight_script.h"
 #include "game/flight/tilt_options.h"
+#include "game/flight/touch_controls.h"
 #include "game/screens/number_text.h"
 
 namespace updraft {
@@ -16,6 +17,11 @@ constexpr float kControlX = 840;
 
 Rect rowRect(int i) {
     return {170, kFirstRow + kRowStep * static_cast<float>(i), 940, 58};
+}
+
+// Under the last row: the button that turns to the other page.
+Rect pageTurnRect() {
+    return {kControlX, kFirstRow + kRowStep * 8 - 7, 240, 52};
 }
 
 }  // namespace
@@ -71,6 +77,7 @@ void OptionsPage::drawPage(Gui& gui) {
         ++index;
     };
 
+    if (page_ == 1) return drawSecondPage(gui);
     TiltOptions tilt = TiltOptions::read(s);
     stepped("TILT SENSITIVITY", keys::kOptSensitivity, fixedText(tilt.sensitivity, 1));
     stepped("TILT DEAD ZONE", keys::kOptDeadZone, fixedText(tilt.deadZone, 2));
@@ -97,27 +104,41 @@ void OptionsPage::drawPage(Gui& gui) {
     }
     toggle("VARIO TONE", keys::kOptVarioTone, "OFF", "ON");
     toggle("GHOST OF BEST FLIGHT", keys::kOptGhostOff, "ON", "OFF");
-    drawLowerRow(gui);
+    if (gui.button(pageTurnRect(), choiceBtn, "MORE OPTIONS")) page_ = 1;
 }
 
-// The guide arrow, vibration and the 3D render scale share the last row, drawn after the rows
-// above.
-void OptionsPage::drawLowerRow(Gui& gui) {
+// The second page: the controls, then the guide arrow, vibration and the 3D render scale, each
+// a row like those of the first page.
+void OptionsPage::drawSecondPage(Gui& gui) {
     Settings& s = engine().settings();
-    const Rect r{170, kFirstRow + kRowStep * 8, 940, 44};
-    gui.drawTexture(r, row);
-    auto offSwitch = [&](float x, float labelWidth, const char* text, std::string_view key) {
-        gui.label({x, r.y, labelWidth, r.h}, text, rowText);
-        int off = s.getInt(key);
-        if (gui.button({x + labelWidth, r.y + 3, 110, 38}, choiceBtn, off == 1 ? "OFF" : "ON"))
-            s.setInt(key, off == 1 ? 0 : 1);
+    auto row = [&](int i, const char* text) {
+        Rect r = rowRect(i);
+        gui.drawTexture(r, this->row);
+        gui.label({r.x + 30, r.y, 520, r.h}, text, rowText);
+        return Rect{kControlX, r.y + 3, 240, 52};
     };
-    offSwitch(r.x + 30, 100, "GUIDE", keys::kOptGuideOff);
-    offSwitch(r.x + 270, 170, "VIBRATION", keys::kOptVibrationOff);
-    gui.label({r.x + 580, r.y, 140, r.h}, "3D SCALE", rowText);
-    int choice = s.getInt(keys::kOptRenderScale);
-    if (gui.button({r.x + 720, r.y + 3, 190, 38}, choiceBtn, renderScaleName(choice)))
-        s.setInt(keys::kOptRenderScale, choice >= 2 || choice < 0 ? 0 : choice + 1);
+    auto cycle = [&](Rect button, std::string_view key, int count, const char* name) {
+        int v = s.getInt(key);
+        if (gui.button(button, choiceBtn, name)) s.setInt(key, v >= count - 1 || v < 0 ? 0 : v + 1);
+    };
+    Rect controls = row(0, "CONTROLS");
+    cycle(controls, keys::kOptControls, 3,
+          TouchControls::choiceName(TouchControls::storedChoice(s)));
+    auto offSwitch = [&](int i, const char* text, std::string_view key) {
+        Rect button = row(i, text);
+        int off = s.getInt(key);
+        if (gui.button(button, choiceBtn, off == 1 ? "OFF" : "ON")) s.setInt(key, off == 1 ? 0 : 1);
+    };
+    offSwitch(1, "GUIDE", keys::kOptGuideOff);
+    offSwitch(2, "VIBRATION", keys::kOptVibrationOff);
+    Rect scale = row(3, "3D SCALE");
+    cycle(scale, keys::kOptRenderScale, 3, renderScaleName(s.getInt(keys::kOptRenderScale)));
+    {
+        Rect r = rowRect(4);
+        gui.label({r.x + 30, r.y, 880, r.h},
+                  "AUTO: TILT WHERE THE DEVICE HAS IT, ELSE DRAG ANYWHERE TO STEER", hintText);
+    }
+    if (gui.button(pageTurnRect(), choiceBtn, "FIRST PAGE")) page_ = 0;
 }
 
 }  // namespace updraft

@@ -1,7 +1,8 @@
 #pragma once
-// The options page: tilt sensitivity and dead zone in steps around the game's own values,
-// inverted pitch, the FPS readout, the frame-rate cap, the 3D render scale, the vario tone,
-// vibration and the ghost glider.
+// The options page, in two pages of rows alike: tilt sensitivity and dead zone in steps around
+// the game's own values, inverted pitch, the FPS readout, the frame-rate cap, the vario tone and
+// the ghost glider; then the controls (AUTO, TILT, TOUCH), the guide, vibration and the 3D
+// render scale. It opens on the first page.
 // Each choice is written at once under its "opt." key of the stored settings.
 #include "game/screens/overlay_page.h"
 
@@ -26,8 +27,11 @@ public:
     static const char* renderScaleName(int choice);
 
 private:
+    void onOpen() override { page_ = 0; }
     void drawPage(Gui& gui) override;
-    void drawLowerRow(Gui& gui);
+    void drawSecondPage(Gui& gui);
+
+    int page_ = 0;
 };
 
 }  // namespace updraft

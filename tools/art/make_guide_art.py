@@ -9,8 +9,8 @@ in 16 headings (guide_arrow_00 points up, each next one 22.5 degrees further clo
 """
 import math
 
-from drawing import NAVY, ORANGE, OUT, RED, ROOT, WHITE, YELLOW, Picture, draw, mix, polygon, \
-    rounded
+from drawing import NAVY, ORANGE, OUT, RED, ROOT, WHITE, YELLOW, Picture, circle, draw, \
+    ellipse_ring, mix, polygon, rounded
 
 ARROW_STEPS = 16
 WARN_STEPS = 6
@@ -68,7 +68,23 @@ def reason_plate():
     pic.save("guide_reason_plate.png")
 
 
+def touch_stick():
+    """The touch stick: a translucent ring round where the finger went down, and its knob."""
+    s = 128
+    pic = Picture(s, s, 2)
+    draw(pic, circle(s / 2, s / 2, s / 2 - 2), NAVY, 0.22)
+    draw(pic, ellipse_ring(s / 2, s / 2, s / 2 - 4, s / 2 - 4, 4), WHITE, 0.55)
+    pic.save("stick_ring.png")
+    k = 96
+    pic = Picture(k, k, 2)
+    draw(pic, circle(k / 2 + 2, k / 2 + 3, k / 2 - 6), NAVY, 0.35)
+    draw(pic, circle(k / 2, k / 2, k / 2 - 6), WHITE, 0.6)
+    draw(pic, circle(k / 2, k / 2, k / 2 - 16), YELLOW, 0.55)
+    pic.save("stick_knob.png")
+
+
 if __name__ == "__main__":
+    touch_stick()
     guide_arrows()
     pressure_frames()
     reason_plate()

@@ -344,7 +344,8 @@ def run_records():
             obj("vario", components=[{"type": "AudioSource", "loop": False},
                                      {"type": "VarioTone"}]),
             flight_guide(),
-            fps_readout()]
+            fps_readout(),
+            touch_controls()]
 
 
 def flight_guide():
@@ -366,6 +367,11 @@ def fps_readout():
     return obj("fps readout", components=[{"type": "FpsReadout", "style": {
         "name": "fpsText", "font": "DejaVuSans", "fontSize": 18, "bold": True,
         "color": [1, 1, 1, 0.85], "align": "MiddleRight"}}])
+
+
+def touch_controls():
+    """Tilt or the touch stick, and the stick drawn while held: after every other screen."""
+    return obj("touch controls", components=[{"type": "TouchControls"}])
 
 
 def glider_copy(position, euler):

@@ -27,3 +27,5 @@ node tests/web/deploy_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/storage_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The ad bridge under callers that hand it anything.
 node tests/web/ad_bridge_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The touch stick at a phone's shape: drags steer without motion events, not with them.
+node tests/web/touch_stick_test.mjs "$OUT/site" "$PLAYWRIGHT"

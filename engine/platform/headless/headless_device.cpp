@@ -10,6 +10,7 @@ void HeadlessDevice::queueClick(float x, float y) {
 FrameInput HeadlessDevice::takeFrameInput() {
     FrameInput in;
     in.accelerometer = tilt_;
+    in.tiltReadings = readings_;
     in.backReleased = back_;
     in.recentreTilt = recentre_;
     in.pointer.swap(pointer_);

@@ -17,6 +17,12 @@ public:
     Vec3 tilt() const { return tilt_; }
     // A press and release at window pixel (x, y), delivered in the next frame.
     void queueClick(float x, float y);
+    // A finger's press, move or release at window pixel (x, y), delivered in the next frame.
+    void queueTouch(PointerAction action, float x, float y, int finger) {
+        pointer_.push_back({action, x, y, true, finger});
+    }
+    // Whether tilt readings reach the game from now on (a script's tilt flows by default).
+    void setTiltReadings(TiltReadings readings) { readings_ = readings; }
     // The back key released in the next frame.
     void queueBack() { back_ = true; }
     // The request to take the held tilt as neutral, in the next frame.
@@ -26,6 +32,7 @@ public:
 
 private:
     Vec3 tilt_;
+    TiltReadings readings_ = TiltReadings::Flowing;
     bool back_ = false;
     bool recentre_ = false;
     std::vector<PointerEvent> pointer_;

@@ -112,8 +112,9 @@ struct DesktopWindow::Impl {
         }
     }
 
-    void pointer(FrameInput& in, PointerAction action, float x, float y, bool touch = false) {
-        in.pointer.push_back({action, x, y, touch});
+    void pointer(FrameInput& in, PointerAction action, float x, float y, bool touch = false,
+                 int finger = 0) {
+        in.pointer.push_back({action, x, y, touch, finger});
     }
 
     // Window coordinates to drawable pixels.
@@ -235,6 +236,22 @@ FrameInput DesktopWindow::poll(float seconds) {
                     x, y);
                 break;
             }
+            case SDL_MOUSEMOTION: {
+                // A drag with the left button held (the touch stick follows it).
+                if (!(e.motion.state & SDL_BUTTON_LMASK) || e.motion.which == SDL_TOUCH_MOUSEID)
+                    break;
+                float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
+                w.toPixels(x, y);
+                w.pointer(in, PointerAction::Move, x, y);
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                int dw = 1, dh = 1;
+                SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+                w.pointer(in, PointerAction::Move, e.tfinger.x * dw, e.tfinger.y * dh, true,
+                          static_cast<int>(e.tfinger.fingerId));
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 // A second finger touching down is the two-finger tap that recentres the tilt.
@@ -244,7 +261,8 @@ FrameInput DesktopWindow::poll(float seconds) {
                 SDL_GL_GetDrawableSize(w.window, &dw, &dh);
                 w.pointer(in,
                           e.type == SDL_FINGERDOWN ? PointerAction::Press : PointerAction::Release,
-                          e.tfinger.x * dw, e.tfinger.y * dh, true);
+                          e.tfinger.x * dw, e.tfinger.y * dh, true,
+                          static_cast<int>(e.tfinger.fingerId));
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:

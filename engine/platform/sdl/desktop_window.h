@@ -1,7 +1,9 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is
 // missing), resizable, F11 for full screen. It turns keys, mouse, touches, a gamepad and a
-// real accelerometer into the engine's FrameInput (see virtual_phone.h for the tilt keys).
+// real accelerometer into the engine's FrameInput (see virtual_phone.h for the tilt keys). The
+// keys are a tilt whose readings always flow; drags of a finger or the held left mouse button
+// come as moves, for the touch stick.
 #include <memory>
 #include <string>
 

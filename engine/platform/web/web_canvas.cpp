@@ -25,18 +25,21 @@ struct WebCanvas::Impl {
     VirtualPhone phone;
     bool left = false, right = false, up = false, down = false;  // tilt keys held
     bool motionSeen = false;
+    double lastMotionAt = -1e9;  // ms, emscripten_get_now()
+    bool mouseHeld = false;
+    int fingersDown = 0;  // touches now on the canvas
     Vec3 motion;  // the last accelerationIncludingGravity, m/s^2
     bool reversedMotion = false;
     bool portrait = false;  // a touch screen held upright
 
     // CSS pixels on the canvas to drawing-buffer pixels.
-    void pointer(PointerAction action, double x, double y, bool touch) {
+    void pointer(PointerAction action, double x, double y, bool touch, int finger = 0) {
         if (portrait) return;  // the turn-your-phone screen covers the game
         double cssW = 1, cssH = 1;
         emscripten_get_element_css_size(selector.c_str(), &cssW, &cssH);
         pending.pointer.push_back(
             {action, static_cast<float>(x * width / std::max(cssW, 1.0) - guiX),
-             static_cast<float>(y * height / std::max(cssH, 1.0) - guiY), touch});
+             static_cast<float>(y * height / std::max(cssH, 1.0) - guiY), touch, finger});
     }
 
     // Holding or letting go of a tilt key; true when `code` is one.
@@ -91,8 +94,14 @@ struct WebCanvas::Impl {
 
     // Event handlers: each gets its Impl as `data`.
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
-        if (e->button != 0) return EM_FALSE;
         auto* w = static_cast<Impl*>(data);
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            if (!w->mouseHeld) return EM_FALSE;
+            w->pointer(PointerAction::Move, e->targetX, e->targetY, false);
+            return EM_FALSE;
+        }
+        if (e->button != 0) return EM_FALSE;
+        w->mouseHeld = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
         w->pointer(
             type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerAction::Press : PointerAction::Release,
             e->targetX, e->targetY, false);
@@ -101,12 +110,16 @@ struct WebCanvas::Impl {
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
         auto* w = static_cast<Impl*>(data);
+        PointerAction action = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press
+                               : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerAction::Move
+                                                                    : PointerAction::Release;
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            w->pointer(
-                type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Press : PointerAction::Release,
-                t.targetX, t.targetY, true);
+            if (action == PointerAction::Press && ++w->fingersDown == 2 && !w->portrait)
+                w->pending.recentreTilt = true;  // the two-finger tap, as on the desktop
+            if (action == PointerAction::Release) w->fingersDown = std::max(0, w->fingersDown - 1);
+            w->pointer(action, t.targetX, t.targetY, true, static_cast<int>(t.identifier));
         }
         return EM_TRUE;  // no mouse events copied from the touch
     }
@@ -134,6 +147,7 @@ struct WebCanvas::Impl {
                      static_cast<float>(e->accelerationIncludingGravityZ)};
         if (!w->motionSeen && !carriesGravity(reading)) return EM_FALSE;
         w->motion = reading;
+        w->lastMotionAt = emscripten_get_now();
         if (!w->motionSeen) logLine("canvas: using the device's motion sensor");
         w->motionSeen = true;
         return EM_FALSE;
@@ -206,6 +220,9 @@ bool WebCanvas::open() {
     emscripten_set_mouseup_callback(target, &w, EM_TRUE, Impl::onMouse);
     emscripten_set_touchstart_callback(target, &w, EM_TRUE, Impl::onTouch);
     emscripten_set_touchend_callback(target, &w, EM_TRUE, Impl::onTouch);
+    emscripten_set_touchmove_callback(target, &w, EM_TRUE, Impl::onTouch);
+    emscripten_set_touchcancel_callback(target, &w, EM_TRUE, Impl::onTouch);
+    emscripten_set_mousemove_callback(target, &w, EM_TRUE, Impl::onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, Impl::onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, Impl::onKey);
     emscripten_set_devicemotion_callback(&w, EM_TRUE, Impl::onMotion);
@@ -254,6 +271,12 @@ FrameInput WebCanvas::poll(float seconds) {
     } else {
         in.accelerometer = w.phone.reading();
     }
+    // A phone sends motion events many times a second: a second without one is none.
+    constexpr double kReadingsLapseMs = 1000;
+    if (EM_ASM_INT({ return Module.motionRefused ? 1 : 0; }) != 0)
+        in.tiltReadings = TiltReadings::Refused;
+    else if (emscripten_get_now() - w.lastMotionAt > kReadingsLapseMs)
+        in.tiltReadings = TiltReadings::Waiting;
     in.screenWidth = w.guiW;
     in.screenHeight = w.guiH;
     in.density = static_cast<float>(emscripten_get_device_pixel_ratio());

@@ -3,7 +3,10 @@
 // page times the device pixel ratio, and the page's input as the engine's FrameInput:
 //   - tilt: device-motion events (see device_motion.h) once the phone sends any; until then
 //     the virtual phone of the desktop, moved by the arrow keys or WASD
-//   - touches and the left mouse button: clicks
+//   - touches and the left mouse button: clicks, and while held their moves (for the touch
+//     stick); a second finger down on the screen: the recentre of the tilt
+//   - whether tilt readings flow: motion events within the last second; refused when the
+//     player said no to the motion sensor
 //   - Escape, or the browser's back navigation: the back key
 //   - the page going hidden: the back key too (the game pauses as on a phone)
 //   - a touch screen held upright (portrait): focus lost every frame, so a run in play pauses

@@ -216,8 +216,14 @@ if (window.history && history.pushState) {
     if (typeof DeviceMotionEvent !== 'undefined' &&
         typeof DeviceMotionEvent.requestPermission === 'function') {
       DeviceMotionEvent.requestPermission().then(function (answer) {
-        if (answer !== 'granted') console.log('canvas: tilt not allowed; the keys steer');
-      }).catch(function (err) { console.log('canvas: tilt not asked for (' + err + '); the keys steer'); });
+        if (answer !== 'granted') {
+          Module.motionRefused = true;  // the touch stick steers (controls AUTO)
+          console.log('canvas: tilt not allowed; the touch stick and the keys steer');
+        }
+      }).catch(function (err) {
+        Module.motionRefused = true;
+        console.log('canvas: tilt not asked for (' + err + '); the touch stick and the keys steer');
+      });
     }
   }
   window.addEventListener('touchend', onTouch, true);
