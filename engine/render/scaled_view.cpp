@@ -109,10 +109,21 @@ bool ScaledView::begin(int width, int height, int scaledWidth, int scaledHeight)
     height_ = height;
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &output_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // The scene covers every pixel (the sky where nothing else is) and clears depth: the last
+    // frame's picture is never read back in.
+    if (gl::InvalidateFramebuffer) {
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        gl::InvalidateFramebuffer(GL_FRAMEBUFFER, 2, both);
+    }
     return true;
 }
 
 void ScaledView::finish() {
+    // The scene's depth is done with: never written out of a tiled GPU's tiles.
+    if (gl::InvalidateFramebuffer) {
+        const GLenum depth[] = {GL_DEPTH_ATTACHMENT};
+        gl::InvalidateFramebuffer(GL_FRAMEBUFFER, 1, depth);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output_));
     gl::Viewport(0, 0, width_, height_);
     gl::Disable(GL_DEPTH_TEST);

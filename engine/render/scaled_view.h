@@ -2,7 +2,8 @@
 // The 3D view drawn at a scale of the drawable (see render_scale.h): the scene goes into an
 // offscreen picture of the scaled size, which is then stretched (bilinear) over the whole
 // drawable, into whatever framebuffer was bound before (the screen, or a still frame's
-// capture); the GUI is then drawn over it at full size. At scale 1 nothing of this is used.
+// capture) in one draw, with no clear or copy besides; the GUI is then drawn over it at full
+// size. At scale 1 nothing of this is used.
 #include "engine/render/gl_api.h"
 
 namespace updraft::render {
