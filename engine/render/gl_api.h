@@ -22,6 +22,7 @@ namespace updraft::gl {
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                               \
     X(PFNGLDEPTHMASKPROC, DepthMask)                               \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                               \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)               \
     X(PFNGLCULLFACEPROC, CullFace)                                 \
     X(PFNGLFRONTFACEPROC, FrontFace)                               \
     X(PFNGLCREATESHADERPROC, CreateShader)                         \

@@ -468,7 +468,7 @@ void Renderer::setPictureStore(const PictureStore* store) {
 void Renderer::releaseUsedBefore(uint64_t stamp) {
     // What the screen still shows stays, however long ago it was drawn.
     stamp = std::min(stamp, impl_->shownStamp);
-    int pictures = impl_->textures.releaseUsedBefore(stamp);
+    int pictures = impl_->textures.releaseUsedBefore(stamp) + impl_->gui.releaseUsedBefore(stamp);
     int strings = impl_->text.releaseUsedBefore(stamp);
     impl_->terrain.releaseGone();
     if (pictures > 0 || strings > 0)
