@@ -42,6 +42,8 @@ void RenderScale::setAdaptive(bool on) {
     rung_ = 0;
     frames_ = 0;
     windowSeconds_ = 0;
+    recentCount_ = recentNext_ = 0;
+    recentSeconds_ = 0;
     settling_ = true;
     settled_ = 0;
     probe_ = Probe::None;
@@ -65,10 +67,22 @@ bool RenderScale::addFrame(float seconds) {
     }
     if (frames_ < static_cast<int>(std::size(window_))) window_[frames_++] = seconds;
     windowSeconds_ += seconds;
+    if (recentCount_ == kProbeFrames) recentSeconds_ -= recent_[recentNext_];
+    recent_[recentNext_] = seconds;
+    recentSeconds_ += seconds;
+    recentNext_ = (recentNext_ + 1) % kProbeFrames;
+    recentCount_ = std::min(recentCount_ + 1, kProbeFrames);
     if (frames_ < kWindowFrames || windowSeconds_ < kWindowSeconds) return false;
     int n = frames_;
     std::nth_element(window_, window_ + n / 2, window_ + n);
     float median = window_[n / 2];
+    // A probe whose first window already speaks for the higher scale (the lower one not
+    // faster at all) ends there; keeping the lower one takes the whole probe.
+    if (probe_ != Probe::None && n < kProbeFrames && windowSeconds_ < kProbeSeconds) {
+        bool higherWins =
+            probe_ == Probe::Down ? median >= probeFromMedian_ : median <= probeFromMedian_;
+        if (!higherWins) return false;
+    }
     frames_ = 0;
     windowSeconds_ = 0;
     int before = rung_;
@@ -90,35 +104,43 @@ void RenderScale::judge(float median) {
                 return;
             }
             downDelay_ = std::clamp(downDelay_ * 2, kFirstDelay, kLongestDelay);
-            move(probeFrom_, Probe::None, median);
+            move(probeFrom_, Probe::None);
         } else {
             if (!lowerFaster) {
                 // Frames back within the target: the load went, the next rung is tried soon.
                 if (median <= target_ * kSlow) upDelay_ = kFirstDelay;
+                // The lower rung was not faster after all: as for a probe down that failed.
+                downDelay_ = std::clamp(downDelay_ * 2, kFirstDelay, kLongestDelay);
                 return;
             }
             upDelay_ = std::min(upDelay_ * 2, kLongestDelay);
-            move(probeFrom_, Probe::None, median);
+            move(probeFrom_, Probe::None);
         }
         return;
     }
-    if (median > target_ * kSlow && rung_ + 1 < rungs() && sinceChange_ >= downDelay_) {
+    // A probe down is compared with a whole probe's worth of frames at this rung.
+    if (median > target_ * kSlow && rung_ + 1 < rungs() && sinceChange_ >= downDelay_ &&
+        (recentCount_ == kProbeFrames || recentSeconds_ >= kProbeSeconds)) {
         // The fill rate: time grows with the pixels, the square of the scale.
         float wanted = rungScale(rung_) * std::sqrt(target_ / median);
         int rung = rung_ + 1;
         while (rung + 1 < rungs() && rungScale(rung) > wanted + 1e-4f) ++rung;
-        move(rung, Probe::Down, median);
+        move(rung, Probe::Down);
         return;
     }
     if (rung_ > 0 && sinceChange_ >= upDelay_) {
-        move(rung_ - 1, Probe::Up, median);
+        move(rung_ - 1, Probe::Up);
     }
 }
 
-void RenderScale::move(int rung, Probe probe, float median) {
+void RenderScale::move(int rung, Probe probe) {
     probe_ = probe;
     probeFrom_ = rung_;
-    probeFromMedian_ = median;
+    // The measure of the rung left: its last frames.
+    std::nth_element(recent_, recent_ + recentCount_ / 2, recent_ + recentCount_);
+    probeFromMedian_ = recent_[recentCount_ / 2];
+    recentCount_ = recentNext_ = 0;
+    recentSeconds_ = 0;
     rung_ = rung;
     settling_ = true;
     settled_ = 0;

@@ -12,14 +12,19 @@
 //   - frames are taken in windows of at least kWindowFrames frames and kWindowSeconds; a
 //     window's median frame time is its measure (a stall of a scene load does not count);
 //   - the first kSettleFrames frames after a change are not measured (the new size settling
-//     in); the next window is the probe, compared with the last window before the change;
-//   - a slow window (median over kSlow times the target) probes down: by as much as the pixel
+//     in); the next kProbeFrames frames (or kProbeSeconds) are the probe, whose median is
+//     compared with that of as many frames before the change (long enough that a burst of other work
+//     on the device seldom decides it); a probe whose first window already shows the lower
+//     scale no faster ends there;
+//   - a slow window (median over kSlow times the target), a probe's worth of frames after
+//     the last change, probes down: by as much as the pixel
 //     count is over its budget, at least one rung. The lower rung stays only when its median
 //     is under (1 - kMargin) times the one above; otherwise the scale goes back and the next
 //     probe down waits twice as long (from kFirstDelay up to kLongestDelay seconds);
 //   - after `delay` seconds at a lower rung it probes one rung up, fast frames or not; the
 //     upper rung stays unless the lower one was faster by kMargin (then back down, and the
-//     next probe up waits twice as long), so a lower rung does not outstay its use.
+//     next probe up waits twice as long; else the next probe down does, as after one that
+//     failed), so a lower rung does not outstay its use.
 // Off (not adaptive), the scale stays at `top`.
 namespace updraft {
 
@@ -30,8 +35,10 @@ public:
     static constexpr int kWindowFrames = 20;
     static constexpr float kWindowSeconds = 0.25f;
     static constexpr float kSlow = 1.2f;
-    static constexpr float kMargin = 0.05f;         // of a median: faster beyond the noise
+    static constexpr float kMargin = 0.08f;         // of a median: faster beyond the noise
     static constexpr int kSettleFrames = 4;
+    static constexpr int kProbeFrames = 60;
+    static constexpr float kProbeSeconds = 2.0f;  // or as many seconds of slow frames
     static constexpr float kFirstDelay = 4.0f;      // seconds before a probe
     static constexpr float kLongestDelay = 64.0f;   // after probes that failed
 
@@ -62,13 +69,16 @@ private:
     float rungScale(int rung) const;
     int rungs() const;
     void judge(float median);
-    void move(int rung, Probe probe, float median);
+    void move(int rung, Probe probe);
 
     float top_ = 1, target_ = 1.0f / 60.0f;
     bool adaptive_ = false;
     int rung_ = 0;
-    float window_[64] = {};
+    float window_[kProbeFrames] = {};
     int frames_ = 0;
+    float recent_[kProbeFrames] = {};  // the last frames measured at this scale, a ring
+    int recentCount_ = 0, recentNext_ = 0;
+    float recentSeconds_ = 0;
     float windowSeconds_ = 0;
     bool settling_ = false;  // the frames after a change are not measured
     int settled_ = 0;

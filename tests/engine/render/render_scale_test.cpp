@@ -128,6 +128,22 @@ TEST(RenderScale, KeepsALowerScaleOnlyWhereItIsFaster) {
     }
 }
 
+TEST(RenderScale, BurstsOfOtherWorkDoNotKeepASlowerScale) {
+    RenderScale s = adapting(0.762f);
+    // The scaled path 10 % slower; every 5 s the device is busy elsewhere for a second, all
+    // frames half as slow again whatever the scale.
+    float clock = 0;
+    Device device = [&](float scale) {
+        float busy = std::fmod(clock, 5.0f) < 1.0f ? 1.5f : 1.0f;
+        float f = busy * (scale < 1 ? 0.033f : 0.030f);
+        clock += f;
+        return f;
+    };
+    Flight run = fly(s, device, 120, 0.02f);
+    EXPECT_FLOAT_EQ(s.scale(), 1);
+    EXPECT_LE(run.secondsBelowFull, 12);
+}
+
 TEST(RenderScale, OnAFillBoundDeviceItSettlesWhereItHoldsTheRateAndDoesNotHunt) {
     RenderScale s = adapting(1);
     const Device device = fillBound(1.0f / 40);  // 40 FPS at full size
@@ -166,8 +182,9 @@ TEST(RenderScale, ASlowWindowProbesDownAndComesBackWhenNotFaster) {
     }
     EXPECT_LT(lowest, 1);  // it did probe
     EXPECT_FLOAT_EQ(s.scale(), 1);  // and went back
-    // Two windows and the settling frames: about a second and a half at 30 FPS.
-    EXPECT_LE(frames, 2 * (RenderScale::kWindowFrames + RenderScale::kSettleFrames));
+    // A window, the settling frames and the probe: about three seconds at 30 FPS.
+    EXPECT_LE(frames, RenderScale::kSettleFrames + RenderScale::kWindowFrames +
+                          RenderScale::kSettleFrames + RenderScale::kProbeFrames);
 }
 
 TEST(RenderScale, TurningItOnStartsFromFullSize) {
