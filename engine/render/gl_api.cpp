@@ -20,6 +20,8 @@ bool load(ProcLoader loader, std::string& missing) {
     }
     UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_LOAD)
 #undef UPDRAFT_GL_LOAD
+    InvalidateFramebuffer =
+        reinterpret_cast<PFNGLINVALIDATEFRAMEBUFFERPROC>(loader("glInvalidateFramebuffer"));
     return true;
 }
 

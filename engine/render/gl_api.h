@@ -22,6 +22,7 @@ namespace updraft::gl {
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                               \
     X(PFNGLDEPTHMASKPROC, DepthMask)                               \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                               \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)               \
     X(PFNGLCULLFACEPROC, CullFace)                                 \
     X(PFNGLFRONTFACEPROC, FrontFace)                               \
     X(PFNGLCREATESHADERPROC, CreateShader)                         \
@@ -88,6 +89,10 @@ namespace updraft::gl {
 #define UPDRAFT_GL_DECLARE(type, name) inline type name = nullptr;
 UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_DECLARE)
 #undef UPDRAFT_GL_DECLARE
+
+// Where the context has it (ES 3 and WebGL 2, not the desktop GL 3.3 fallback), else null: tells
+// a tiled GPU that a framebuffer's contents need neither loading nor storing.
+inline PFNGLINVALIDATEFRAMEBUFFERPROC InvalidateFramebuffer = nullptr;
 
 // Finds an entry point of the current context by its name ("glClear"); null when absent.
 using ProcLoader = void* (*)(const char* name);

@@ -1,6 +1,7 @@
 #include "engine/render/gui_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -107,7 +108,7 @@ bool GuiRenderer::init() {
 }
 
 void GuiRenderer::quad(GLuint texture, bool blend, float x0, float y0, float x1, float y1, float u0,
-                       float v0, float u1, float v1, const uint8_t rgba[4]) {
+                       float v0, float u1, float v1, const uint8_t rgba[4], bool premultiplied) {
     // How far back to look for a run to join: enough for a busy screen, bounded per quad.
     constexpr size_t kSearchRuns = 64;
     const Box box{x0, y0, x1, y1};
@@ -128,6 +129,7 @@ void GuiRenderer::quad(GLuint texture, bool blend, float x0, float y0, float x1,
         target = &runs_[runsUsed_++];
         target->texture = texture;
         target->blend = blend;
+        target->premultiplied = premultiplied;
         target->vertices.clear();
         target->boxes.clear();
     }
@@ -179,11 +181,71 @@ void GuiRenderer::addPicture(const std::string& picture, float x0, float y0, flo
     }
     pieces_.clear();
     layoutPieces(*l, {x0, y0, x1 - x0, y1 - y0}, pieces_);
+    if (pieces_.size() > 1) {
+        // Whole pixels around it, so that its pixels are the screen's.
+        int px0 = static_cast<int>(std::floor(x0)), py0 = static_cast<int>(std::floor(y0));
+        int px1 = static_cast<int>(std::ceil(x1)), py1 = static_cast<int>(std::ceil(y1));
+        if (GLuint id = composed(picture, t, px0, py0, px1, py1, stamp)) {
+            // Drawn into from the bottom row up: its top is the texture's last row.
+            quad(id, true, static_cast<float>(px0), static_cast<float>(py0),
+                 static_cast<float>(px1), static_cast<float>(py1), 0, 1, 1, 0, white, true);
+            return;
+        }
+    }
     const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
     for (const PicturePiece& p : pieces_)
         quad(t.id, !t.opaque, p.screen.x, p.screen.y, p.screen.x + p.screen.w,
              p.screen.y + p.screen.h, p.source.x / tw, p.source.y / th,
              (p.source.x + p.source.w) / tw, (p.source.y + p.source.h) / th, white);
+}
+
+GLuint GuiRenderer::composed(const std::string& picture, const Texture& sheet, int x0, int y0,
+                             int x1, int y1, uint64_t stamp) {
+    // The pieces' place within the first pixel (in 64ths), with the size, name the picture.
+    auto sixtyFourths = [](float v) { return std::to_string(std::lround(v * 64)); };
+    const Rect& first = pieces_.front().screen;
+    composedKey_ = picture;
+    for (float v : {first.x - static_cast<float>(x0), first.y - static_cast<float>(y0),
+                    first.w, first.h})
+        composedKey_ += ' ' + sixtyFourths(v);
+    for (int v : {x1 - x0, y1 - y0}) composedKey_ += ' ' + std::to_string(v);
+    if (GLuint id = composed_.find(composedKey_, stamp)) return id;
+    GLuint id = composed_.begin(composedKey_, x1 - x0, y1 - y0, stamp);
+    if (!id) return 0;
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    const float tw = static_cast<float>(sheet.width), th = static_cast<float>(sheet.height);
+    const float ox = static_cast<float>(x0), oy = static_cast<float>(y0);
+    std::vector<Vertex> vertices;
+    for (const PicturePiece& p : pieces_) {
+        float sx0 = p.screen.x - ox, sy0 = p.screen.y - oy;
+        float sx1 = sx0 + p.screen.w, sy1 = sy0 + p.screen.h;
+        float u0 = p.source.x / tw, v0 = p.source.y / th;
+        float u1 = (p.source.x + p.source.w) / tw, v1 = (p.source.y + p.source.h) / th;
+        for (auto [x, y, u, v] : {std::array{sx0, sy0, u0, v0}, std::array{sx1, sy0, u1, v0},
+                                  std::array{sx1, sy1, u1, v1}, std::array{sx0, sy0, u0, v0},
+                                  std::array{sx1, sy1, u1, v1}, std::array{sx0, sy1, u0, v1}})
+            vertices.push_back({x, y, u, v, {white[0], white[1], white[2], white[3]}});
+    }
+    gl::UseProgram(program_);
+    gl::Uniform2f(viewportUniform_, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, sheet.id);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(),
+                   GL_STREAM_DRAW);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    // Each layer over the ones below as over the screen; the alpha left is what the screen
+    // shows through.
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    gl::BindVertexArray(0);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Disable(GL_BLEND);
+    composed_.end();
+    return id;
 }
 
 void GuiRenderer::addText(const DrawItem& item, TextAlign align, const std::string& text,
@@ -287,6 +349,7 @@ void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t sta
     gl::UseProgram(program_);
     gl::Uniform2f(viewportUniform_, w, h);
     GLuint inUse = program_;
+    bool premultiplied = false;
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -298,6 +361,10 @@ void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t sta
         GLuint program = runs_[i].texture ? program_ : plainProgram_;
         if (program != inUse) gl::UseProgram(inUse = program);
         if (runs_[i].texture) gl::BindTexture(GL_TEXTURE_2D, runs_[i].texture);
+        if (runs_[i].premultiplied != premultiplied) {
+            premultiplied = runs_[i].premultiplied;
+            gl::BlendFunc(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
         if (runs_[i].blend) {
             gl::Enable(GL_BLEND);
         } else {
@@ -308,6 +375,7 @@ void GuiRenderer::draw(const DrawList& list, int width, int height, uint64_t sta
         ++drawCalls_;
     }
     gl::BindVertexArray(0);
+    if (premultiplied) gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl::Disable(GL_BLEND);
 }
 

@@ -6,6 +6,8 @@
 // made smaller should it not fit its rectangle's width. Quads are batched into one draw per
 // texture run: a quad joins an earlier run of its texture when nothing drawn since overlaps
 // it, so interleaved icons and labels still make two draws and the picture comes out the same.
+// A picture of several pieces is drawn once at its size and then as one quad (see
+// composed_pictures.h).
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -15,12 +17,14 @@
 
 #include "engine/gui/draw_list.h"
 #include "engine/gui/picture_layout.h"
+#include "engine/render/composed_pictures.h"
 #include "engine/render/gl_api.h"
 
 namespace updraft::render {
 
 class TextureCache;
 class TextCache;
+struct Texture;
 
 class GuiRenderer {
 public:
@@ -47,6 +51,8 @@ public:
                      std::chrono::steady_clock::time_point until);
     int drawCalls() const { return drawCalls_; }
     int quads() const { return quads_; }
+    // Frees the pictures drawn at their size last used before `stamp`; returns how many.
+    int releaseUsedBefore(uint64_t stamp) { return composed_.releaseUsedBefore(stamp); }
 
 private:
     struct Vertex {
@@ -59,6 +65,7 @@ private:
     struct Run {
         GLuint texture;  // 0: plain colour
         bool blend;
+        bool premultiplied;  // a picture drawn at its size (its colour times its alpha)
         std::vector<Vertex> vertices;
         std::vector<Box> boxes;  // of its quads
     };
@@ -69,13 +76,19 @@ private:
     // `text` of `item` aligned by `align` in the window-pixel rect, at `scale`.
     void addText(const DrawItem& item, TextAlign align, const std::string& text, float x0,
                  float y0, float x1, float y1, float scale, uint64_t stamp);
+    // The texture of `picture`'s pieces_ drawn into the pixels (x0, y0)-(x1, y1), made on first
+    // use; 0 when it cannot be made.
+    GLuint composed(const std::string& picture, const Texture& sheet, int x0, int y0, int x1,
+                    int y1, uint64_t stamp);
     // The layout of `picture`, read once; null when it has none.
     const PictureLayout* layout(const std::string& picture);
     void quad(GLuint texture, bool blend, float x0, float y0, float x1, float y1, float u0,
-              float v0, float u1, float v1, const uint8_t rgba[4]);
+              float v0, float u1, float v1, const uint8_t rgba[4], bool premultiplied = false);
 
     TextureCache& textures_;
     TextCache& text_;
+    ComposedPictures composed_;
+    std::string composedKey_;  // kept for its capacity
     gl::ProgramBuild programBuild_, plainBuild_;
     GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
     GLint viewportUniform_ = -1, plainViewportUniform_ = -1;

@@ -3,17 +3,29 @@
 // at, so that a phone's fill rate holds the frame rate. The GUI is always drawn at the
 // drawable's full size (see Renderer::setSceneScale).
 //
-// The scale is `top` (the most worth drawing: a browser's device pixel ratio capped at 2, over
-// the ratio) times a level between kLowestLevel and 1, adapted from the measured frame times:
+// Adapting, the scale is one rung of a ladder: 1 (the drawable itself, no stretch pass), then
+// `top` (a browser's device pixel ratio capped at 2, over the ratio: the pixels least worth
+// drawing go first) times a level from 1 down to kLowestLevel in steps of kStep. A lower
+// rung's smaller scene comes with a stretch pass over the whole drawable, which on some
+// devices costs more than it saves, so a rung is kept only while it is measured faster than
+// the rung above:
 //   - frames are taken in windows of at least kWindowFrames frames and kWindowSeconds; a
 //     window's median frame time is its measure (a stall of a scene load does not count);
-//   - a slow window (median over kSlow times the target) lowers the level at once, by as much
-//     as the pixel count is over its budget (at least one step of kStep);
-//   - fast windows (median within kFast times the target) for `upDelay` seconds raise it one
-//     step; when the window after a raise is slow again, the level goes back and the next try
-//     waits twice as long (up to kLongestUpDelay), so the scale does not hunt;
-//   - the first window after a change is not judged (the new size settling in).
-// Off (not adaptive), the level stays 1.
+//   - the first kSettleFrames frames after a change are not measured (the new size settling
+//     in); the next kProbeFrames frames (or kProbeSeconds) are the probe, whose median is
+//     compared with that of as many frames before the change (long enough that a burst of other work
+//     on the device seldom decides it); a probe whose first window already shows the lower
+//     scale no faster ends there;
+//   - a slow window (median over kSlow times the target), a probe's worth of frames after
+//     the last change, probes down: by as much as the pixel
+//     count is over its budget, at least one rung. The lower rung stays only when its median
+//     is under (1 - kMargin) times the one above; otherwise the scale goes back and the next
+//     probe down waits twice as long (from kFirstDelay up to kLongestDelay seconds);
+//   - after `delay` seconds at a lower rung it probes one rung up, fast frames or not; the
+//     upper rung stays unless the lower one was faster by kMargin (then back down, and the
+//     next probe up waits twice as long; else the next probe down does, as after one that
+//     failed), so a lower rung does not outstay its use.
+// Off (not adaptive), the scale stays at `top`.
 namespace updraft {
 
 class RenderScale {
@@ -23,48 +35,63 @@ public:
     static constexpr int kWindowFrames = 20;
     static constexpr float kWindowSeconds = 0.25f;
     static constexpr float kSlow = 1.2f;
-    static constexpr float kFast = 1.06f;
-    static constexpr float kFirstUpDelay = 2.0f;     // seconds of fast frames before a raise
-    static constexpr float kLongestUpDelay = 32.0f;  // after raises that failed
+    static constexpr float kMargin = 0.08f;         // of a median: faster beyond the noise
+    static constexpr int kSettleFrames = 4;
+    static constexpr int kProbeFrames = 60;
+    static constexpr float kProbeSeconds = 2.0f;  // or as many seconds of slow frames
+    static constexpr float kFirstDelay = 4.0f;      // seconds before a probe
+    static constexpr float kLongestDelay = 64.0f;   // after probes that failed
 
     // Whether the scale adapts under the player's choice: 1 (ADAPTIVE) adapts, 2 (FULL) never
     // does, and any other (0, AUTO) does where the platform adapts by default (the browser).
     static bool adapts(int choice, bool platformAdapts) {
         return choice == 1 || (choice != 2 && platformAdapts);
     }
-    // `top`: the scale at level 1 (0 < top <= 1). Keeps the level.
+    // `top`: the scale of the first rung below the drawable (0 < top <= 1). Off, the scale.
     void setTop(float top);
-    // Off: level 1, and frames are not measured. Turning it on starts from level 1.
+    // Off: the scale is `top`, and frames are not measured. Turning it on starts at scale 1.
     void setAdaptive(bool on);
     // The frame time to hold, seconds (1/60 by default; 1/30 with a 30 Hz cap).
     void setTargetFrameSeconds(float seconds);
-    // One frame's real duration in seconds. True when the level changed.
+    // One frame's real duration in seconds. True when the scale changed.
     bool addFrame(float seconds);
 
-    float scale() const { return top_ * level_; }
-    float level() const { return level_; }
+    float scale() const { return adaptive_ ? rungScale(rung_) : top_; }
+    // The scale as a share of `top` (above 1 at the drawable's full size when top < 1).
+    float level() const { return scale() / top_; }
     float top() const { return top_; }
     bool adaptive() const { return adaptive_; }
-    // Changes of level so far (for tests and the benchmark).
+    // Changes of scale so far (for tests and the benchmark).
     int changes() const { return changes_; }
-    // Seconds of frames since the level last changed.
+    // Seconds of frames since the scale last changed.
     float secondsSinceChange() const { return sinceChange_; }
     // The browser's top: the device pixel ratio capped at 2, as a share of the ratio.
     static float topForPixelRatio(double ratio);
 
 private:
-    void judge(float median, float seconds);
-    void change(float level);
+    enum class Probe { None, Down, Up };
+    // Rung 0 is scale 1; the last is top * kLowestLevel.
+    float rungScale(int rung) const;
+    int rungs() const;
+    void judge(float median);
+    void move(int rung, Probe probe);
 
-    float top_ = 1, level_ = 1, target_ = 1.0f / 60.0f;
+    float top_ = 1, target_ = 1.0f / 60.0f;
     bool adaptive_ = false;
-    float window_[64] = {};
+    int rung_ = 0;
+    float window_[kProbeFrames] = {};
     int frames_ = 0;
+    float recent_[kProbeFrames] = {};  // the last frames measured at this scale, a ring
+    int recentCount_ = 0, recentNext_ = 0;
+    float recentSeconds_ = 0;
     float windowSeconds_ = 0;
-    bool settling_ = false;       // the window after a change is not judged
-    bool raised_ = false;         // the last change was a raise, not yet judged
-    float fastSeconds_ = 0;       // fast windows in a row
-    float upDelay_ = kFirstUpDelay;
+    bool settling_ = false;  // the frames after a change are not measured
+    int settled_ = 0;
+    Probe probe_ = Probe::None;
+    int probeFrom_ = 0;        // the rung before the probe
+    float probeFromMedian_ = 0;
+    // Seconds after the last change a probe waits for.
+    float downDelay_ = 0, upDelay_ = kFirstDelay;
     float sinceChange_ = 0;
     int changes_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_components.h"
 #include "engine/render/scaled_view.h"
+#include "engine/render/scene_contents.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/sky_renderer.h"
 #include "engine/render/still_frame.h"
@@ -34,8 +35,6 @@ namespace {
 // Meshes nearer than this (world units) are drawn before the terrain, the rest after it, so the
 // depth test spares most hidden pixels either way.
 constexpr float kNearMeshes = 60.0f;
-// Boxes and pads narrower than this (world units) are parts of things, not roofs for shadows.
-constexpr float kSmallestRoof = 2.0f;
 // Pictures' textures made in one frame, after the first: a phone's browser counts a long frame.
 constexpr std::chrono::milliseconds kTextureTimePerFrame{4};
 
@@ -61,19 +60,7 @@ struct Renderer::Impl {
     // ones and translucent ones; kept between frames for capacity.
     Batches nearBatches, farBatches;
     Batches translucent;  // drawn last, blended over everything else
-    struct Candidate {
-        const MeshRenderer* renderer;
-        const SceneObject* object;
-    };
-    std::vector<Candidate> candidates;  // enabled renderers of this frame, before culling
-    std::vector<const BlobShadow*> casters;
-    struct Roof {
-        Vec3 centre;  // of its top
-        Quat rotation;
-        Vec3 half;   // half the box's size
-        bool round;  // a cylinder's disc rather than a box's rectangle
-    };
-    std::vector<Roof> roofs;  // of this frame's shadows
+    SceneContents scene;  // of this frame
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
     uint64_t shownStamp = 0;  // of the last frame drawn, which the screen still shows
@@ -81,6 +68,17 @@ struct Renderer::Impl {
     std::chrono::steady_clock::time_point lastStart;  // of the last render call
     bool lastDrawn = false;  // whether the last render call drew its frame
     bool inParts = true;     // this frame is handed to the driver in parts
+
+    // The camera's view of this frame and what the passes need of its shape.
+    struct FrameView {
+        SceneView view;
+        Quat rotation;
+        float aspect = 1, tanY = 1, farPlane = 1;
+        ViewRays rays() const {
+            return {view.cameraForward, rotation * Vec3::right() * (tanY * aspect),
+                    rotation * Vec3::up() * tanY};
+        }
+    };
 
     Impl(std::string dir, std::unique_ptr<TextRasterizer> rasterizer)
         : assetsDir(dir),
@@ -91,17 +89,22 @@ struct Renderer::Impl {
     bool initPart(int part);
     // Draws the scene unless the frame is the same as the last one drawn (then false, and
     // nothing is drawn); the key covers `gui` and `overlay` too, since the picture holds them.
-    bool drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
-                              int width, int height);
+    bool drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay, int width,
+                   int height);
+    // The steps of drawScene, in order.
+    FrameView viewOf(const Engine& engine, int width, int height);
+    void batchVisibleMeshes(const FrameView& frame, int height);
+    bool sameAsLastFrame(const FrameView& frame, const DrawList* gui, const DrawList* overlay,
+                         int width, int height, double seconds);
+    void drawPasses(const FrameView& frame, int width, int height, float seconds);
+
     void addToKey(const DrawList* list);
     void drawBatches(const SceneView& view, const Batches& lists) {
         meshes.draw(view, lists, textures, stampNow, stats);
     }
     int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
-    void queueShadows(const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains);
-    void makeFrameKey(const SceneView& view, const Environment& env,
-                      const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains, int width,
-                      int height, double seconds);
+    void makeFrameKey(const SceneView& view, const Environment& env, int width, int height,
+                      double seconds);
 };
 
 void Renderer::Impl::prepareShaders() {
@@ -134,7 +137,7 @@ bool Renderer::Impl::initPart(int part) {
 // The first row from the bottom that may show sky: below it every ray meets the terrain. A
 // row's rays run along a line, so its two ends tell for all of it.
 int Renderer::Impl::skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane,
-                                      int height) const {
+                               int height) const {
     constexpr int kRowStep = 8;
     int from = 0;
     for (int row = kRowStep; row <= height; row += kRowStep) {
@@ -149,51 +152,8 @@ int Renderer::Impl::skyFromRow(const SceneView& view, const ViewRays& rays, floa
     return from;
 }
 
-// Each shadow on the highest ground under it: the terrain, or the top of a box, building or
-// cylinder (a pad; all taken as standing upright) that is below the caster.
-void Renderer::Impl::queueShadows(
-    const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains) {
-    for (const BlobShadow* caster : casters) {
-        Vec3 at = caster->object().position();
-        float reach = caster->radius * 2;  // its widest, high up
-        roofs.clear();
-        for (const Candidate& c : candidates) {
-            const std::string& kind = c.renderer->mesh;
-            bool round = kind == "cylinder";
-            if ((kind != "box" && kind != "building" && !round) || c.renderer->opacity < 1)
-                continue;
-            Vec3 size = c.object->lossyScale();
-            Vec3 half{std::fabs(size.x) / 2, std::fabs(size.y) / 2, std::fabs(size.z) / 2};
-            Vec3 centre = c.object->position() + Vec3{0, half.y, 0};
-            if (half.x * 2 < kSmallestRoof || half.z * 2 < kSmallestRoof || centre.y > at.y)
-                continue;
-            float dx = centre.x - at.x, dz = centre.z - at.z;
-            float within = reach + std::hypot(half.x, half.z);
-            if (dx * dx + dz * dz > within * within) continue;
-            roofs.push_back({centre, inverse(c.object->rotation()), half, round});
-        }
-        auto ground = [&](float x, float z) {
-            float h = -1e30f;
-            for (auto& [t, handle] : terrains) h = std::max(h, t->heights().heightAt(x, z));
-            for (const Roof& r : roofs) {
-                Vec3 local = r.rotation * (Vec3{x, r.centre.y, z} - r.centre);
-                float u = local.x / r.half.x, v = local.z / r.half.z;
-                bool inside = r.round ? u * u + v * v <= 1 : std::fabs(u) <= 1 && std::fabs(v) <= 1;
-                if (inside) h = std::max(h, r.centre.y);
-            }
-            return h;
-        };
-        float above = at.y - ground(at.x, at.z);
-        if (above < 0 || above >= caster->fadeHeight) continue;
-        float rise = above / caster->fadeHeight;
-        shadows.add(at.x, at.z, caster->radius * (1 + rise), caster->opacity * (1 - rise), ground);
-    }
-}
-
-void Renderer::Impl::makeFrameKey(
-    const SceneView& view, const Environment& env,
-    const std::vector<std::pair<Terrain*, ObjectHandle>>& terrains, int width, int height,
-    double seconds) {
+void Renderer::Impl::makeFrameKey(const SceneView& view, const Environment& env, int width,
+                                  int height, double seconds) {
     FrameKey& k = frameKey;
     k.clear();
     k.add(width);
@@ -211,7 +171,7 @@ void Renderer::Impl::makeFrameKey(
     k.add(env.skyHorizon);
     // The clouds drift with time: a still view takes their new place once a second.
     k.add(static_cast<int64_t>(std::floor(seconds)));
-    for (auto& [t, handle] : terrains) {
+    for (auto& [t, handle] : scene.terrains) {
         k.add(t);
         k.add(t->color);
     }
@@ -248,73 +208,70 @@ void Renderer::Impl::addToKey(const DrawList* list) {
 
 bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawList* overlay,
                                int width, int height) {
-    static const Environment kDefaultEnvironment;
-    const Environment* env = nullptr;
-    const Camera* camera = nullptr;
-    std::vector<std::pair<Terrain*, ObjectHandle>> terrains;
-    for (auto& [key, list] : nearBatches) list.clear();
-    for (auto& [key, list] : farBatches) list.clear();
-    for (auto& [key, list] : translucent) list.clear();
     // A loaded scene's terrain replaces the old one's chunks at once.
     terrain.releaseGone();
-
-    // One walk over the scene finds the camera, the environment, terrains and meshes; meshes
-    // are culled once the camera is known, so they are gathered first.
-    candidates.clear();
-    casters.clear();
-    for (const auto& owned : engine.objects()) {
-        const SceneObject& o = *owned;
-        if (o.isDestroying() || !o.activeInHierarchy()) continue;
-        for (const auto& c : o.components()) {
-            Component* comp = c.get();
-            if (auto* m = dynamic_cast<const MeshRenderer*>(comp)) {
-                if (m->enabled) candidates.push_back({m, &o});
-            } else if (auto* b = dynamic_cast<const BlobShadow*>(comp)) {
-                casters.push_back(b);
-            } else if (auto* t = dynamic_cast<Terrain*>(comp)) {
-                terrains.push_back({t, o.handle()});
-            } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
-                if (!camera) camera = cam;
-            } else if (auto* e = dynamic_cast<const Environment*>(comp)) {
-                if (!env) env = e;
-            }
-        }
+    // Meshes are culled once the camera is known, so the one walk gathers them first.
+    scene.gather(engine);
+    FrameView frame = viewOf(engine, width, height);
+    batchVisibleMeshes(frame, height);
+    scene.queueShadows(shadows);
+    // The key is 15 KB a level frame: not made where every frame is drawn.
+    if (still.usable() &&
+        sameAsLastFrame(frame, gui, overlay, width, height, engine.realtime())) {
+        shadows.dropQueued();
+        return false;
     }
-    if (!env) env = &kDefaultEnvironment;
+    // Pictures new to the GUI are decoded while the scene is drawn.
+    for (const DrawList* list : {gui, overlay})
+        if (list) this->gui.prefetch(*list);
+    drawPasses(frame, width, height, static_cast<float>(engine.realtime()));
+    return true;
+}
 
+Renderer::Impl::FrameView Renderer::Impl::viewOf(const Engine& engine, int width, int height) {
     static const Camera kDefaultCamera;
+    FrameView frame;
     Vec3 eye{0, 10, 0};
-    Quat rotation;
-    if (camera) {
-        eye = camera->object().position();
-        rotation = camera->object().rotation();
+    if (scene.camera) {
+        eye = scene.camera->object().position();
+        frame.rotation = scene.camera->object().rotation();
     } else if (sceneWithoutCamera != engine.sceneName()) {
         sceneWithoutCamera = engine.sceneName();
         logLine("renderer: scene " + safeQuote(engine.sceneName()) + " has no active camera");
     }
-    const Camera& cam = camera ? *camera : kDefaultCamera;
-    float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const Camera& cam = scene.camera ? *scene.camera : kDefaultCamera;
+    const Environment& env = *scene.environment;
+    frame.aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     float nearPlane = std::max(cam.nearPlane, 0.01f);
-    float farPlane = std::max(cam.farPlane, nearPlane * 2);
-    Mat4 projection = perspective(cam.fieldOfView, aspect, nearPlane, farPlane);
+    frame.farPlane = std::max(cam.farPlane, nearPlane * 2);
+    frame.tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
+    Mat4 projection = perspective(cam.fieldOfView, frame.aspect, nearPlane, frame.farPlane);
 
-    SceneView view;
-    view.viewProjection = projection * viewMatrix(eye, rotation);
+    SceneView& view = frame.view;
+    view.viewProjection = projection * viewMatrix(eye, frame.rotation);
     view.frustum = Frustum::fromViewProjection(view.viewProjection);
     view.camera = eye;
-    view.cameraForward = rotation * Vec3::forward();
-    Vec3 light = normalize(env->lightDirection);
+    view.cameraForward = frame.rotation * Vec3::forward();
+    Vec3 light = normalize(env.lightDirection);
     view.lightDirection = length(light) > 0 ? light : Vec3{0, -1, 0};
-    view.lightColor = env->lightColor;
-    view.ambient = env->ambient;
-    view.fog = env->fog;
-    view.fogColor = env->fogColor;
-    view.fogStart = env->fogStart;
-    view.fogEnd = env->fogEnd;
+    view.lightColor = env.lightColor;
+    view.ambient = env.ambient;
+    view.fog = env.fog;
+    view.fogColor = env.fogColor;
+    view.fogStart = env.fogStart;
+    view.fogEnd = env.fogEnd;
+    return frame;
+}
 
-    float tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
-    const float pixelsPerUnit = 0.5f * static_cast<float>(height) / tanY;  // at distance 1
-    for (const Candidate& c : candidates) {
+// Sorts the meshes in view into the near, far and translucent batches, each round one at the
+// detail its size on screen needs, opaque ones nearest first.
+void Renderer::Impl::batchVisibleMeshes(const FrameView& frame, int height) {
+    for (Batches* lists : {&nearBatches, &farBatches, &translucent})
+        for (auto& [key, list] : *lists) list.clear();
+    const SceneView& view = frame.view;
+    const Vec3 eye = view.camera;
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height) / frame.tanY;  // at distance 1
+    for (const SceneContents::Mesh& c : scene.meshes) {
         Vec3 position = c.object->position();
         Vec3 scale = c.object->lossyScale();
         float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
@@ -357,24 +314,24 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     };
     for (Batches* lists : {&nearBatches, &farBatches})
         for (auto& [key, list] : *lists) std::stable_sort(list.begin(), list.end(), nearer);
-    queueShadows(terrains);
-    // The key is 15 KB a level frame: not made where every frame is drawn.
-    if (still.usable()) {
-        makeFrameKey(view, *env, terrains, width, height, engine.realtime());
-        frameKey.add(sceneScale);
-        for (int v : {guiX, guiY, guiW, guiH}) frameKey.add(v);
-        addToKey(gui);
-        addToKey(overlay);
-        if (!still.mustDraw(frameKey)) {
-            shadows.dropQueued();
-            return false;
-        }
-    }
-    // Pictures new to the GUI are decoded while the scene is drawn.
-    for (const DrawList* list : {gui, overlay})
-        if (list) this->gui.prefetch(*list);
+}
 
-    // Below scale 1 the scene goes into a smaller picture, stretched over the drawable last.
+// Makes this frame's key (scene, GUI, ads and where they go) and compares it with the last
+// frame drawn's.
+bool Renderer::Impl::sameAsLastFrame(const FrameView& frame, const DrawList* gui,
+                                     const DrawList* overlay, int width, int height,
+                                     double seconds) {
+    makeFrameKey(frame.view, *scene.environment, width, height, seconds);
+    frameKey.add(sceneScale);
+    for (int v : {guiX, guiY, guiW, guiH}) frameKey.add(v);
+    addToKey(gui);
+    addToKey(overlay);
+    return !still.mustDraw(frameKey);
+}
+
+// The 3D passes into the drawable (or, below scale 1, into a smaller picture stretched over it
+// last): near meshes, terrain, far meshes, sky, shadows, translucent meshes.
+void Renderer::Impl::drawPasses(const FrameView& frame, int width, int height, float seconds) {
     bool scaled = false;
     if (sceneScale < 1) {
         int sw = width, sh = height;
@@ -385,6 +342,7 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
             height = sh;
         }
     }
+    const SceneView& view = frame.view;
     gl::Viewport(0, 0, width, height);
     // The sky covers every pixel that nothing else does: only depth needs clearing.
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -398,15 +356,14 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     // The raster threads start on the near meshes while the terrain is sent.
     if (inParts) gl::Flush();
     terrain.resetStats();
-    for (auto& [t, handle] : terrains) terrain.draw(*t, handle, view, inParts);
+    for (auto& [t, handle] : scene.terrains) terrain.draw(*t, handle, view, inParts);
     stats.terrainChunks = terrain.chunksDrawn();
     stats.drawCalls += terrain.chunksDrawn();
     stats.triangles += terrain.trianglesDrawn();
     drawBatches(view, farBatches);
-    ViewRays rays{view.cameraForward, rotation * Vec3::right() * (tanY * aspect),
-                  rotation * Vec3::up() * tanY};
-    sky.draw(view, *env, rays, skyFromRow(view, rays, farPlane, height), width, height,
-             static_cast<float>(engine.realtime()));
+    ViewRays rays = frame.rays();
+    sky.draw(view, *scene.environment, rays, skyFromRow(view, rays, frame.farPlane, height),
+             width, height, seconds);
     stats.drawCalls += sky.drawCalls();
     shadows.draw(view);
     stats.drawCalls += shadows.drawCalls();
@@ -420,7 +377,6 @@ bool Renderer::Impl::drawScene(Engine& engine, const DrawList* gui, const DrawLi
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     if (scaled) scaledView.finish();
-    return true;
 }
 
 Renderer::Renderer(std::string assetsDir, std::unique_ptr<render::TextRasterizer> text)
@@ -512,7 +468,7 @@ void Renderer::setPictureStore(const PictureStore* store) {
 void Renderer::releaseUsedBefore(uint64_t stamp) {
     // What the screen still shows stays, however long ago it was drawn.
     stamp = std::min(stamp, impl_->shownStamp);
-    int pictures = impl_->textures.releaseUsedBefore(stamp);
+    int pictures = impl_->textures.releaseUsedBefore(stamp) + impl_->gui.releaseUsedBefore(stamp);
     int strings = impl_->text.releaseUsedBefore(stamp);
     impl_->terrain.releaseGone();
     if (pictures > 0 || strings > 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/log.h"
 
@@ -11,20 +12,24 @@ namespace {
 
 // One triangle over the whole drawable; the picture's texel centres fall where bilinear
 // filtering spreads them evenly.
+// The scene fills the picture's lower left corner, uScale of it each way; uLast is the centre
+// of that corner's last texel, past which nothing is sampled.
 const char* kVertexShader = R"(
+uniform vec2 uScale;
 out vec2 vUv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
+    vUv = corner * uScale;
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(
 uniform sampler2D uScene;
+uniform vec2 uLast;
 in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() { fragColor = vec4(texture(uScene, min(vUv, uLast)).rgb, 1.0); }
 )";
 
 }  // namespace
@@ -54,7 +59,12 @@ void ScaledView::prepare() {
 }
 
 bool ScaledView::makeTarget(int width, int height) {
-    if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return true;
+    // A smaller scale is drawn into the corner of the picture there is: a new picture at each
+    // change of scale held a browser's page for seconds. One much larger than needed (the
+    // drawable shrank) is made again.
+    if (framebuffer_ && width <= targetWidth_ && height <= targetHeight_ &&
+        static_cast<int64_t>(width) * height * 4 >= static_cast<int64_t>(targetWidth_) * targetHeight_)
+        return true;
     freeTarget();
     // Errors and the framebuffer's status are asked of the first target only: each question
     // waits for the GPU to finish every frame queued before it (in a browser, several frames'
@@ -67,6 +77,8 @@ bool ScaledView::makeTarget(int width, int height) {
         if (!program_) return false;
         gl::UseProgram(program_);
         gl::Uniform1i(gl::GetUniformLocation(program_, "uScene"), 0);
+        scaleUniform_ = gl::GetUniformLocation(program_, "uScale");
+        lastUniform_ = gl::GetUniformLocation(program_, "uLast");
         gl::GenVertexArrays(1, &vao_);
     }
     GLint before = 0;
@@ -107,18 +119,42 @@ bool ScaledView::begin(int width, int height, int scaledWidth, int scaledHeight)
     if (unusable_ || !makeTarget(scaledWidth, scaledHeight)) return false;
     width_ = width;
     height_ = height;
+    usedWidth_ = scaledWidth;
+    usedHeight_ = scaledHeight;
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &output_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // The scene's depth clear keeps to the corner it is drawn in.
+    if (scaledWidth < targetWidth_ || scaledHeight < targetHeight_) {
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(0, 0, scaledWidth, scaledHeight);
+    }
+    // The scene covers every pixel (the sky where nothing else is) and clears depth: the last
+    // frame's picture is never read back in.
+    if (gl::InvalidateFramebuffer) {
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        gl::InvalidateFramebuffer(GL_FRAMEBUFFER, 2, both);
+    }
     return true;
 }
 
 void ScaledView::finish() {
+    // The scene's depth is done with: never written out of a tiled GPU's tiles.
+    if (gl::InvalidateFramebuffer) {
+        const GLenum depth[] = {GL_DEPTH_ATTACHMENT};
+        gl::InvalidateFramebuffer(GL_FRAMEBUFFER, 1, depth);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output_));
     gl::Viewport(0, 0, width_, height_);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     gl::UseProgram(program_);
+    const float tw = static_cast<float>(targetWidth_), th = static_cast<float>(targetHeight_);
+    gl::Uniform2f(scaleUniform_, static_cast<float>(usedWidth_) / tw,
+                  static_cast<float>(usedHeight_) / th);
+    gl::Uniform2f(lastUniform_, (static_cast<float>(usedWidth_) - 0.5f) / tw,
+                  (static_cast<float>(usedHeight_) - 0.5f) / th);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, color_);
     gl::BindVertexArray(vao_);

@@ -1,8 +1,9 @@
 #pragma once
-// The 3D view drawn at a scale of the drawable (see render_scale.h): the scene goes into an
-// offscreen picture of the scaled size, which is then stretched (bilinear) over the whole
-// drawable, into whatever framebuffer was bound before (the screen, or a still frame's
-// capture); the GUI is then drawn over it at full size. At scale 1 nothing of this is used.
+// The 3D view drawn at a scale of the drawable (see render_scale.h): the scene goes into a
+// corner of the scaled size of an offscreen picture (kept across changes of scale), which is
+// then stretched (bilinear) over the whole drawable, into whatever framebuffer was bound
+// before (the screen, or a still frame's capture) in one draw, with no clear or copy besides;
+// the GUI is then drawn over it at full size. At scale 1 nothing of this is used.
 #include "engine/render/gl_api.h"
 
 namespace updraft::render {
@@ -36,6 +37,8 @@ private:
     GLuint program_ = 0, vao_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int width_ = 0, height_ = 0;
+    int usedWidth_ = 0, usedHeight_ = 0;  // the corner of the picture the scene is in
+    GLint scaleUniform_ = -1, lastUniform_ = -1;
     GLint output_ = 0;  // the framebuffer to stretch into
     bool unusable_ = false;
     bool checked_ = false;  // a target was made and found complete

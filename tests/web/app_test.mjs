@@ -304,8 +304,10 @@ try {
   state = await waitFor(page, (d) => d.renderScale && d.renderScale.steadySeconds > 4, 90000);
   const rs = state.renderScale;
   const top = 2 / 2.625;
-  check('the render scale starts from the pixel ratio capped at 2 and settles within half of it',
-        rs && rs.adaptive && Math.abs(rs.top - top) < 1e-3 && rs.scale >= top * 0.5 - 1e-3 && rs.scale <= top + 1e-3 &&
+  // A lower scale is kept only where it is measured faster: on some renderers the drawable itself.
+  check('the render scale settles at the full drawable or from the pixel ratio capped at 2 down to half of it',
+        rs && rs.adaptive && Math.abs(rs.top - top) < 1e-3 &&
+        (rs.scale === 1 || (rs.scale >= top * 0.5 - 1e-3 && rs.scale <= top + 1e-3)) &&
         rs.steadySeconds > 4, JSON.stringify(rs));
 
   // --- Offline: every request to the page's server refused, the game still starts and flies.
