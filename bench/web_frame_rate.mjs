@@ -61,15 +61,15 @@ try {
   const trace = process.env.WEB_TRACE;
   if (trace) {
     await browser.startTracing(page, { path: trace, screenshots: false, categories: [
-      'devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink', 'cc',
-      'gpu', 'viz', 'v8', 'disabled-by-default-gpu.service', 'benchmark'] });
+      // Few categories: heavier ones cost the page more frames than they tell.
+      'toplevel', 'blink', 'cc', 'gpu', 'viz'] });
   }
   const first = await state();
   const start = Date.now();
   await page.waitForTimeout(seconds * 1000);
   const last = await state();
-  if (trace) await browser.stopTracing();
   const elapsed = (Date.now() - start) / 1000;
+  if (trace) await browser.stopTracing();
   const frames = last.frame - first.frame;
   const canvas = await page.evaluate(() => {
     const c = document.querySelector('#canvas');
