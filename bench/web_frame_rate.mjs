@@ -7,6 +7,12 @@
 //
 //   node bench/web_frame_rate.mjs SITE_DIR PLAYWRIGHT_CORE_DIR [SECONDS] [SHAPE] [QUERY]
 //
+// With WEB_GL=llvmpipe the page draws through Chromium's GL backend (ANGLE over desktop GL) on
+// Mesa's llvmpipe, in a window on the X display in DISPLAY (run it under xvfb-run, LP_NUM_THREADS
+// set), the rasteriser the desktop build uses; the output then has the WebGL renderer's name.
+// With WEB_TRACE=FILE a Chromium trace of the measured seconds is written there (open it in
+// Perfetto or chrome://tracing).
+//
 // Prints {"bench":{"frames":N,"seconds":S,"fps":F,"canvas":[W,H],"renderScale":{...}}} like the
 // scenario runner's --bench, with the canvas's size in drawn pixels and the 3D view's render
 // scale at the start and end of the measured seconds.
@@ -21,10 +27,15 @@ const phone = scale !== undefined;
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 
 const site = await serve(siteDir);
+const llvmpipe = process.env.WEB_GL === 'llvmpipe';
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader',
-    '--use-angle=swiftshader', '--disable-frame-rate-limit', '--disable-gpu-vsync'],
+  // Headful on llvmpipe: the page is presented to the X server as the desktop's window is.
+  headless: !llvmpipe,
+  args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+    ...(llvmpipe ? ['--use-gl=angle', '--use-angle=gl', '--ignore-gpu-blocklist']
+                 : ['--enable-unsafe-swiftshader', '--use-angle=swiftshader']),
+    '--disable-frame-rate-limit', '--disable-gpu-vsync'],
 });
 try {
   const page = await browser.newPage({
@@ -47,20 +58,33 @@ try {
   }
   while ((await state()).scene !== 'GamePlay') await page.waitForTimeout(200);
   await page.waitForTimeout(1000);
+  const trace = process.env.WEB_TRACE;
+  if (trace) {
+    await browser.startTracing(page, { path: trace, screenshots: false, categories: [
+      // Few categories: heavier ones cost the page more frames than they tell.
+      'toplevel', 'blink', 'cc', 'gpu', 'viz'] });
+  }
   const first = await state();
   const start = Date.now();
   await page.waitForTimeout(seconds * 1000);
   const last = await state();
   const elapsed = (Date.now() - start) / 1000;
+  if (trace) await browser.stopTracing();
   const frames = last.frame - first.frame;
   const canvas = await page.evaluate(() => {
     const c = document.querySelector('#canvas');
     return [c.width, c.height];
   });
+  // For this report only; the game never reads it.
+  const renderer = await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl2');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return gl ? gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) : null;
+  });
   const renderScale = (d) => d.renderScale && { scale: +d.renderScale.scale.toFixed(3),
                                                 level: d.renderScale.level, changes: d.renderScale.changes };
   console.log(JSON.stringify({ bench: { shape: shapeArg || '1280x800', query, frames, seconds: elapsed,
-                                        fps: frames / elapsed, canvas, firstFrameMs,
+                                        fps: frames / elapsed, canvas, firstFrameMs, renderer,
                                         renderScale: { start: renderScale(first), end: renderScale(last) } } }));
 } finally {
   await browser.close();
