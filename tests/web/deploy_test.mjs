@@ -67,11 +67,20 @@ async function makeSecondBuild(from, to) {
   await cp(from, to, { recursive: true, filter: (f) => !/\.(gz|br)$/.test(f) });
   await rm(join(to, 'sw.js'));
   await rm(join(to, 'build.json'));
-  const page = await readFile(join(to, 'index.html'), 'utf8');
-  await writeFile(join(to, 'index.html'), page.replace('</body>', '<!-- build b --></body>'));
-  await writeFile(join(to, 'updraft.js'), (await readFile(join(to, 'updraft.js'), 'utf8')) + '\n// build b\n');
+  let page = await readFile(join(to, 'index.html'), 'utf8');
+  const code = Buffer.from((await readFile(join(to, 'updraft.js'), 'utf8')) + '\n// build b\n');
   const section = Buffer.concat([Buffer.from([0, 7, 5]), Buffer.from('buildb')]);
-  await writeFile(join(to, 'updraft.wasm'), Buffer.concat([await readFile(join(to, 'updraft.wasm')), section]));
+  const wasm = Buffer.concat([await readFile(join(to, 'updraft.wasm')), section]);
+  // The page knows the size and hash of each file its build made.
+  for (const [name, bytes] of [['updraft.js', code], ['updraft.wasm', wasm]]) {
+    const was = await readFile(join(from, name));
+    const entry = (size, hash) => `"${name}":{"size":${size},"sha256":"${hash}"}`;
+    if (!page.includes(entry(was.length, sha(was)))) throw new Error(`the page does not list ${name}`);
+    page = page.replace(entry(was.length, sha(was)), entry(bytes.length, sha(bytes)));
+  }
+  await writeFile(join(to, 'index.html'), page.replace('</body>', '<!-- build b --></body>'));
+  await writeFile(join(to, 'updraft.js'), code);
+  await writeFile(join(to, 'updraft.wasm'), wasm);
   execFileSync('python3', [join(root, 'tools', 'web', 'write_web_app.py'), to], { stdio: 'ignore' });
 }
 
