@@ -2,8 +2,8 @@
 # Runs the browser tests on the browser build in build-web/ (or $UPDRAFT_WEB_DIR;
 # tools/web/build_web.sh makes it): tests/web/page_scripts_test.mjs (the page's scripts: valid, their
 # contract with the game listed, no silent catch), browser_test.mjs, loading_test.mjs (the
-# loading screen, its retry and the levels' data after the menu) and app_test.mjs (the installed
-# app at a phone's shape): Debian's headless Chromium, driven by playwright-core from npm,
+# loading screen, its retry and the levels' data after the menu), app_test.mjs (the installed
+# app at a phone's shape) and text_size_test.mjs (every text readable at a phone's shape): Debian's headless Chromium, driven by playwright-core from npm,
 # against a static server on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,3 +22,5 @@ node tests/web/browser_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/loading_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The installed app at a phone's shape: manifest, offline copy, updates, device APIs, render scale.
 node tests/web/app_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# Every text at least 9 CSS px (the HUD's captions 10) at two phones' shapes, on screenshots.
+node tests/web/text_size_test.mjs "$OUT/site" "$PLAYWRIGHT"
