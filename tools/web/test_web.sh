@@ -3,8 +3,9 @@
 # tools/web/build_web.sh makes it): tests/web/page_scripts_test.mjs (the page's scripts: valid, their
 # contract with the game listed, no silent catch), browser_test.mjs, loading_test.mjs (the
 # loading screen, its retry and the levels' data after the menu), app_test.mjs (the installed
-# app at a phone's shape) and text_size_test.mjs (every text readable at a phone's shape): Debian's headless Chromium, driven by playwright-core from npm,
-# against a static server on 127.0.0.1.
+# app at a phone's shape) and text_size_test.mjs (every text readable at a phone's shape):
+# Debian's headless Chromium, driven by playwright-core from npm, against a static server on
+# 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 OUT="${UPDRAFT_WEB_DIR:-$PWD/build-web}"
