@@ -195,14 +195,18 @@ async function phoneShape(browser, site, { width, height, scale }, shotsDir) {
     await save('flight_City');
     measureHud(`${label} City`, shot, d);
 
-    await tapButton(page, 'pauseBtn');
-    await closeAds(page, viewport);
-    d = await waitFor(page, (s) => has(s, 'resumeBtn'));
+    // The pause asks for an ad, which may cover the screen a while: tapped until it is up.
+    for (let tries = 0; tries < 4 && !has(d, 'resumeBtn'); ++tries) {
+      if (has(d, 'pauseBtn')) await tapButton(page, 'pauseBtn');
+      await closeAds(page, viewport);
+      d = await waitFor(page, (s) => has(s, 'resumeBtn'), 5000);
+    }
     await page.waitForTimeout(300);
     shot = await devicePixels(page);
     await save('pause');
     const sizes = ['resumeBtn', 'restartBtn', 'menuBtn'].map((name) => {
       const item = d.gui.find((g) => g.name === name);
+      if (!item) return check(`${label}: the pause screen shows ${name}`, false), 0;
       return measured(label, `pause ${name} caption`, capHeight(shot, item.rect, ART_WHITE, 60), kFloor);
     });
     check(`${label}: the pause screen's buttons share a caption size`,
