@@ -127,9 +127,11 @@ def button_pair(stem, w, h, caption, base, **kw):
     button(stem + "_down.png", w, h, caption, base, pressed=True, **kw)
 
 
-# Every HUD caption is drawn this size (font pixels of 3 canvas units): 10 CSS px and more
-# on a phone held sideways, where a canvas unit is about half a CSS px.
+# Every HUD caption is drawn this size (font pixels of 3 canvas units), and on a screen wider
+# than 16:10, where the panels stretch, this much taller (so over 10 CSS px on a phone held
+# sideways, where a canvas unit is under half a CSS px high).
 HUD_CAPTION_UNIT = 3
+HUD_CAPTION_GROW = 1.15
 
 
 def hud_panel(name, caption, well):
@@ -148,7 +150,7 @@ def hud_panel(name, caption, well):
     draw(pit, rounded(wx, 10, ww, h - 22, 10), (8, 16, 32), 0.55)
     # The caption between the frame's left edge and the well.
     room = (5, 4, wx - 6, h - 8)
-    face = art.layer("fit", place=room)
+    face = art.layer("contain", place=room, grow=HUD_CAPTION_GROW)
     unit = HUD_CAPTION_UNIT
     total = text_width(caption, unit)
     assert total <= room[2], (name, caption, total, room)
