@@ -4,17 +4,19 @@
 // 9 CSS px at least, the HUD's captions to 10; the pause screen's buttons, one size, show one
 // caption size. Screens: the menu, its options and history pages, a level's loading screen,
 // the HUD in flight (both modes), the guide's distance, the pause and game-over screens with
-// the game-over reason line.
+// the game-over reason line. One play-through: on each screen the page is switched to each
+// shape in turn (the game follows the page's size and pixel ratio on the next frame).
 //
 //   node tests/web/text_size_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
 //
 // With UPDRAFT_SHOTS set, each shape's screens are written there as PNGs. Prints one line per
 // check and a summary line; exits 1 when a check failed.
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame, pngPixels } from './game_page.mjs';
+import { check, dump, finish, openGame } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -38,12 +40,66 @@ const kPanels = {
   'panel_pressure.png': 'PRESSURE', 'panel_speed.png': 'SPEED', 'panel_height.png': 'HEIGHT',
 };
 
-// The canvas as drawn, in device pixels.
-async function devicePixels(page) {
+const kShapes = [{ width: 915, height: 412, scale: 2.625 }, { width: 844, height: 390, scale: 3 }];
+
+// A screenshot's size and RGBA bytes, decoded here (8-bit RGB or RGBA, not interlaced): far
+// quicker than handing millions of numbers back from the page.
+function decodePng(png) {
+  let at = 8, w = 0, h = 0, type = 0;
+  const idat = [];
+  while (at < png.length) {
+    const len = png.readUInt32BE(at), kind = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + len);
+    if (kind === 'IHDR') [w, h, type] = [body.readUInt32BE(0), body.readUInt32BE(4), body[9]];
+    if (kind === 'IDAT') idat.push(body);
+    at += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3, stride = w * bpp, raw = inflateSync(Buffer.concat(idat));
+  const px = Buffer.alloc(stride * h), rgba = new Uint8Array(w * h * 4);
+  for (let y = 0; y < h; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? px[y * stride + i - bpp] : 0, b = y ? px[(y - 1) * stride + i] : 0;
+      const c = i >= bpp && y ? px[(y - 1) * stride + i - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      px[y * stride + i] = (line[i] + pred) & 255;
+    }
+  }
+  for (let i = 0; i < w * h; ++i) {
+    for (let k = 0; k < 3; ++k) rgba[i * 4 + k] = px[i * bpp + k];
+    rgba[i * 4 + 3] = bpp === 4 ? px[i * bpp + 3] : 255;
+  }
+  return { w, h, rgba };
+}
+
+// The canvas as drawn, in device pixels; with UPDRAFT_SHOTS set, saved as `name`.
+async function devicePixels(page, name) {
   const png = await page.locator('#canvas').screenshot();
-  const data = await pngPixels(page, png);
+  if (name && shotsDir) {
+    mkdirSync(join(shotsDir, shapeLabel), { recursive: true });
+    writeFileSync(join(shotsDir, shapeLabel, name + '.png'), png);
+  }
+  const data = decodePng(png);
   const box = await page.locator('#canvas').boundingBox();
   return { ...data, scale: data.w / box.width, sx: data.w / 1280, sy: data.h / 800 };
+}
+
+const shotsDir = process.env.UPDRAFT_SHOTS;
+let shapeLabel = '';
+
+// Puts the page at `shape` and waits until the game draws at it.
+async function toShape(page, cdp, { width, height, scale }) {
+  shapeLabel = `${width}x${height}`;
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
+  await page.waitForFunction(([w, r]) => {
+    const c = document.querySelector('#canvas');
+    return innerWidth === w && devicePixelRatio === r &&
+      c.width === Math.round(c.getBoundingClientRect().width * r);
+  }, [width, scale]);
+  // Two frames drawn at the new size.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  return shapeLabel;
 }
 
 // The capital height, in CSS px, of the text coloured `colour` (each channel within `tol`)
@@ -138,128 +194,147 @@ function measureHud(label, shot, d) {
   }
 }
 
-// Waits for the level `scene` after a mode button, measuring its loading screen on the way.
-async function startLevel(page, label, mode, scene, picture, save) {
+// Waits for the level `scene` after a mode button, measuring its loading screen on the way
+// at every shape it stays up for; the shapes measured.
+async function startLevel(page, cdp, mode, scene, picture) {
   await tapButton(page, 'playBtn');
   await waitFor(page, (d) => has(d, mode));
   await tapButton(page, mode);
   await waitFor(page, (d) => has(d, picture), 5000);
-  const shot = await devicePixels(page);
-  await save(`loading_${scene}`);
-  // The sentence under the card's picture, in white (the card fills the rect's height).
-  measured(label, `${scene} loading sentence`, capHeight(shot, [170, 570, 942, 60], ART_WHITE, 60), kFloor);
-  return waitFor(page, (d) => d.scene === scene && d.glider && d.timeScale === 1, 20000);
+  const seen = [];
+  for (const shape of kShapes) {
+    const label = await toShape(page, cdp, shape);
+    if (!has(await dump(page), picture)) break;
+    const shot = await devicePixels(page, `loading_${scene}`);
+    if (!has(await dump(page), picture)) break;
+    // The sentence under the card's picture, in white (the card fills the rect's height).
+    measured(label, `${scene} loading sentence`, capHeight(shot, [170, 570, 942, 60], ART_WHITE, 60), kFloor);
+    seen.push(label);
+  }
+  await waitFor(page, (d) => d.scene === scene && d.glider && d.timeScale === 1, 20000);
+  return seen;
 }
 
-async function phoneShape(browser, site, { width, height, scale }, shotsDir) {
-  const label = `${width}x${height}`;
-  const viewport = { width, height };
-  const context = await browser.newContext({ viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
-  const page = await context.newPage();
-  const save = async (name) => {
-    if (!shotsDir) return;
-    mkdirSync(join(shotsDir, label), { recursive: true });
-    await page.screenshot({ path: join(shotsDir, label, name + '.png') });
+// Runs `measure(label)` at each shape in turn.
+async function atEachShape(page, cdp, measure) {
+  for (const shape of kShapes) await measure(await toShape(page, cdp, shape));
+}
+
+async function playThrough(page, cdp) {
+  const viewport = { width: kShapes[0].width, height: kShapes[0].height };
+  const closeAll = async () => {
+    await toShape(page, cdp, kShapes[0]);
+    return closeAds(page, viewport);
   };
-  try {
-    await openGame(page, site.url);
-    let d = await waitFor(page, (s) => has(s, 'playBtn'));
-    await page.waitForTimeout(1000);
-    let shot = await devicePixels(page);
-    await save('menu');
+  await openGame(page, site.url);
+  let d = await waitFor(page, (s) => has(s, 'playBtn'));
+  await page.waitForTimeout(1000);
+  await atEachShape(page, cdp, async (label) => {
+    const shot = await devicePixels(page, 'menu');
     const rate = capHeight(shot, [21, 697, 201, 75], ART_WHITE, 60);
     const more = capHeight(shot, [1057, 697, 201, 75], ART_WHITE, 60);
     measured(label, 'RATE', rate, kFloor);
     measured(label, 'MORE GAMES', more, kFloor);
     check(`${label}: RATE and MORE GAMES, one size, share a caption size`, Math.abs(rate - more) <= 0.5,
           `${rate.toFixed(1)} and ${more.toFixed(1)} CSS px`);
+  });
 
-    // The options page, then the history page (no flights yet: its hint).
-    for (const [open, page_] of [['optionsBtn', 'options'], ['historyBtn', 'history']]) {
-      await tapButton(page, open);
-      d = await waitFor(page, (s) => has(s, 'pageBackBtn'));
-      await page.waitForTimeout(500);
-      d = await dump(page);
-      shot = await devicePixels(page);
-      await save(page_);
-      measureLabels(`${label} ${page_}`, shot, d.gui);
-      await tapButton(page, 'pageBackBtn');
-      await waitFor(page, (s) => has(s, 'playBtn') && !has(s, 'pageBackBtn'));
-    }
-
-    // The landing mode: its loading screen, the HUD, the pause screen, a game over.
-    d = await startLevel(page, label, 'mode2', 'City', 'loading_landing.png', save);
-    await page.waitForTimeout(1500);
-    d = await dump(page);
-    shot = await devicePixels(page);
-    await save('flight_City');
-    measureHud(`${label} City`, shot, d);
-
-    // The pause asks for an ad, which may cover the screen a while: tapped until it is up.
-    for (let tries = 0; tries < 4 && !has(d, 'resumeBtn'); ++tries) {
-      if (has(d, 'pauseBtn')) await tapButton(page, 'pauseBtn');
-      await closeAds(page, viewport);
-      d = await waitFor(page, (s) => has(s, 'resumeBtn'), 5000);
-    }
-    await page.waitForTimeout(300);
-    shot = await devicePixels(page);
-    await save('pause');
-    const sizes = ['resumeBtn', 'restartBtn', 'menuBtn'].map((name) => {
-      const item = d.gui.find((g) => g.name === name);
-      if (!item) return check(`${label}: the pause screen shows ${name}`, false), 0;
-      return measured(label, `pause ${name} caption`, capHeight(shot, item.rect, ART_WHITE, 60), kFloor);
+  // The options page, then the history page (no flights yet: its hint).
+  for (const [open, name] of [['optionsBtn', 'options'], ['historyBtn', 'history']]) {
+    await tapButton(page, open);
+    await waitFor(page, (s) => has(s, 'pageBackBtn'));
+    await page.waitForTimeout(500);
+    await atEachShape(page, cdp, async (label) => {
+      const items = (await dump(page)).gui;
+      measureLabels(`${label} ${name}`, await devicePixels(page, name), items);
     });
-    check(`${label}: the pause screen's buttons share a caption size`,
-          Math.max(...sizes) - Math.min(...sizes) <= 0.5, sizes.map((s) => s.toFixed(1)).join(', '));
-    await tapButton(page, 'resumeBtn');
-    await waitFor(page, (s) => s.timeScale === 1);
+    await tapButton(page, 'pageBackBtn');
+    await waitFor(page, (s) => has(s, 'playBtn') && !has(s, 'pageBackBtn'));
+  }
 
-    // A climb held too long breaks the glider: the game-over screen and its reason line.
-    await page.keyboard.down('ArrowDown');
-    d = await waitFor(page, (s) => has(s, 'title_game_over.png'), 40000);
-    await page.keyboard.up('ArrowDown');
-    await closeAds(page, viewport);
-    d = await waitFor(page, (s) => has(s, 'title_game_over.png') && (s.guide || []).some((g) => g.name === 'guideReason'));
-    shot = await devicePixels(page);
-    await save('game_over');
-    const reason = (d.guide || []).find((g) => g.name === 'guideReason');
-    check(`${label}: the game over shows its reason`, !!reason, JSON.stringify(d.guide));
-    if (reason) measureLabels(`${label} game over`, shot, [reason]);
-    measureLabels(`${label} game over`, shot, d.gui);
-
-    // The ring course: its loading screen, the score panel and the guide's distance.
-    await tapButton(page, 'menuBtn');
-    await waitFor(page, (s) => s.scene === 'Menu' && has(s, 'playBtn'), 20000);
-    await closeAds(page, viewport);
-    d = await startLevel(page, label, 'mode1', 'GamePlay', 'loading_rings.png', save);
-    await closeAds(page, viewport);
-    await page.waitForTimeout(1000);
-    d = await dump(page);
-    shot = await devicePixels(page);
-    await save('flight_GamePlay');
-    measureHud(`${label} GamePlay`, shot, d);
-    // The guide, whenever it shows a distance: measured in a frame between two dumps that
-    // both have it (it moves little from frame to frame).
+  // The ring course first (the first level of a fresh install starts without an ad): its
+  // loading screen, the HUD, the guide's distance, the pause screen and a game over.
+  const loaded = await startLevel(page, cdp, 'mode1', 'GamePlay', 'loading_rings.png');
+  await closeAll();
+  await page.waitForTimeout(1000);
+  await atEachShape(page, cdp, async (label) => {
+    const g = await dump(page);
+    measureHud(`${label} GamePlay`, await devicePixels(page, 'flight_GamePlay'), g);
+  });
+  // The guide, whenever it shows a distance: measured in a frame between two dumps that both
+  // have it (it moves little from frame to frame).
+  await atEachShape(page, cdp, async (label) => {
     let guideHeight = null, text = '';
     for (const end = Date.now() + 30000; Date.now() < end && guideHeight === null;) {
-      const before = await dump(page);
-      const g0 = (before.guide || []).find((g) => g.name === 'guideDistance');
+      const g0 = ((await dump(page)).guide || []).find((g) => g.name === 'guideDistance');
       if (!g0) { await page.waitForTimeout(100); continue; }
-      const s = await devicePixels(page);
+      const shot = await devicePixels(page, 'guide');
       const g1 = ((await dump(page)).guide || []).find((g) => g.name === 'guideDistance');
       if (!g1) continue;
       const x = Math.min(g0.rect[0], g1.rect[0]) - 10, y = Math.min(g0.rect[1], g1.rect[1]) - 10;
       const r = [x, y, Math.max(g0.rect[0], g1.rect[0]) + g0.rect[2] + 10 - x,
                  Math.max(g0.rect[1], g1.rect[1]) + g0.rect[3] + 10 - y];
-      guideHeight = capHeight(s, r, GUIDE, 24);
+      guideHeight = capHeight(shot, r, GUIDE, 24);
       text = g0.text;
-      await save('guide');
     }
     check(`${label}: the guide shows a distance`, guideHeight !== null);
     if (guideHeight !== null) measured(label, `guide distance "${text}"`, guideHeight, kFloor);
-  } finally {
-    await context.close();
+  });
+
+  // The pause asks for an ad, which may cover the screen a while: tapped until it is up.
+  d = await dump(page);
+  for (let tries = 0; tries < 4 && !has(d, 'resumeBtn'); ++tries) {
+    if (has(d, 'pauseBtn')) await tapButton(page, 'pauseBtn');
+    await closeAll();
+    d = await waitFor(page, (s) => has(s, 'resumeBtn'), 5000);
   }
+  await page.waitForTimeout(300);
+  await atEachShape(page, cdp, async (label) => {
+    const items = (await dump(page)).gui;
+    const shot = await devicePixels(page, 'pause');
+    const sizes = ['resumeBtn', 'restartBtn', 'menuBtn'].map((name) => {
+      const item = items.find((g) => g.name === name);
+      if (!item) return check(`${label}: the pause screen shows ${name}`, false), 0;
+      return measured(label, `pause ${name} caption`, capHeight(shot, item.rect, ART_WHITE, 60), kFloor);
+    });
+    check(`${label}: the pause screen's buttons share a caption size`,
+          Math.max(...sizes) - Math.min(...sizes) <= 0.5, sizes.map((v) => v.toFixed(1)).join(', '));
+  });
+  await toShape(page, cdp, kShapes[0]);
+  await tapButton(page, 'resumeBtn');
+  await waitFor(page, (s) => s.timeScale === 1);
+
+  // A climb held too long breaks the glider: the game-over screen and its reason line.
+  await page.keyboard.down('ArrowDown');
+  await waitFor(page, (s) => has(s, 'title_game_over.png'), 40000);
+  await page.keyboard.up('ArrowDown');
+  await closeAll();
+  await waitFor(page, (s) => has(s, 'title_game_over.png') && (s.guide || []).some((g) => g.name === 'guideReason'));
+  await atEachShape(page, cdp, async (label) => {
+    const g = await dump(page);
+    const shot = await devicePixels(page, 'game_over');
+    const reason = (g.guide || []).find((item) => item.name === 'guideReason');
+    check(`${label}: the game over shows its reason`, !!reason, JSON.stringify(g.guide));
+    if (reason) measureLabels(`${label} game over`, shot, [reason]);
+    measureLabels(`${label} game over`, shot, g.gui);
+  });
+
+  // The landing mode: its loading screen and the HUD with the coin panel.
+  await toShape(page, cdp, kShapes[0]);
+  await tapButton(page, 'menuBtn');
+  await waitFor(page, (s) => s.scene === 'Menu' && has(s, 'playBtn'), 20000);
+  await closeAll();
+  loaded.push(...await startLevel(page, cdp, 'mode2', 'City', 'loading_landing.png'));
+  for (const shape of kShapes) {
+    const label = `${shape.width}x${shape.height}`;
+    check(`${label}: a loading screen measured`, loaded.includes(label), loaded.join(', '));
+  }
+  await closeAll();
+  await page.waitForTimeout(1000);
+  await atEachShape(page, cdp, async (label) => {
+    const g = await dump(page);
+    measureHud(`${label} City`, await devicePixels(page, 'flight_City'), g);
+  });
 }
 
 const site = await serve(siteDir);
@@ -268,8 +343,12 @@ const browser = await chromium.launch({
   args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
 });
 try {
-  for (const shape of [{ width: 915, height: 412, scale: 2.625 }, { width: 844, height: 390, scale: 3 }])
-    await phoneShape(browser, site, shape, process.env.UPDRAFT_SHOTS);
+  const { width, height, scale } = kShapes[0];
+  const context = await browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  await playThrough(page, await context.newCDPSession(page));
+  await context.close();
 } finally {
   await browser.close();
   await site.close();
