@@ -73,20 +73,23 @@ function decodePng(png) {
   return { w, h, rgba };
 }
 
-// The canvas as drawn, in device pixels; with UPDRAFT_SHOTS set, saved as `name`.
+// The page as drawn, in device pixels, and where the canvas lies in it; with UPDRAFT_SHOTS
+// set, saved as `name`. Taken by the browser itself, which knows the shape set below.
 async function devicePixels(page, name) {
-  const png = await page.locator('#canvas').screenshot();
+  const png = Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
   if (name && shotsDir) {
     mkdirSync(join(shotsDir, shapeLabel), { recursive: true });
     writeFileSync(join(shotsDir, shapeLabel, name + '.png'), png);
   }
   const data = decodePng(png);
   const box = await page.locator('#canvas').boundingBox();
-  return { ...data, scale: data.w / box.width, sx: data.w / 1280, sy: data.h / 800 };
+  const scale = data.w / (await page.evaluate(() => innerWidth));
+  return { ...data, scale, ox: box.x * scale, oy: box.y * scale, sx: box.width * scale / 1280,
+           sy: box.height * scale / 800 };
 }
 
 const shotsDir = process.env.UPDRAFT_SHOTS;
-let shapeLabel = '';
+let shapeLabel = '', cdp = null;
 
 // Puts the page at `shape` and waits until the game draws at it.
 async function toShape(page, cdp, { width, height, scale }) {
@@ -105,8 +108,10 @@ async function toShape(page, cdp, { width, height, scale }) {
 // The capital height, in CSS px, of the text coloured `colour` (each channel within `tol`)
 // in the canvas rect `r`: the longest run of rows with at least two such pixels.
 function capHeight(shot, r, colour, tol) {
-  const x0 = Math.max(0, Math.ceil(r[0] * shot.sx)), x1 = Math.min(shot.w, (r[0] + r[2]) * shot.sx);
-  const y0 = Math.max(0, Math.ceil(r[1] * shot.sy)), y1 = Math.min(shot.h, (r[1] + r[3]) * shot.sy);
+  const x0 = Math.max(0, Math.ceil(shot.ox + r[0] * shot.sx));
+  const x1 = Math.min(shot.w, shot.ox + (r[0] + r[2]) * shot.sx);
+  const y0 = Math.max(0, Math.ceil(shot.oy + r[1] * shot.sy));
+  const y1 = Math.min(shot.h, shot.oy + (r[1] + r[3]) * shot.sy);
   let best = 0, run = 0;
   for (let y = y0; y < y1; ++y) {
     let n = 0;
@@ -347,7 +352,8 @@ try {
   const context = await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
   const page = await context.newPage();
-  await playThrough(page, await context.newCDPSession(page));
+  cdp = await context.newCDPSession(page);
+  await playThrough(page, cdp);
   await context.close();
 } finally {
   await browser.close();
