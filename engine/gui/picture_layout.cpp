@@ -48,10 +48,12 @@ std::optional<PictureLayout> parsePictureLayout(const Json& json, std::string& e
             layer.fill = PictureLayer::Fill::Slice;
         } else if (fill == "fit") {
             layer.fill = PictureLayer::Fill::Fit;
+        } else if (fill == "contain") {
+            layer.fill = PictureLayer::Fill::Contain;
         } else if (fill == "stretch") {
             layer.fill = PictureLayer::Fill::Stretch;
         } else {
-            return error = "a layer's \"fill\" is one of slice, fit, stretch", std::nullopt;
+            return error = "a layer's \"fill\" is one of slice, fit, contain, stretch", std::nullopt;
         }
         if (!l.contains("source") || !readRect(l["source"], layer.source))
             return error = "a layer needs \"source\": [x, y, w, h] in sheet pixels", std::nullopt;
@@ -83,6 +85,12 @@ void layoutPieces(const PictureLayout& layout, Rect screen, std::vector<PictureP
             out.push_back({part, l.source});
         } else if (l.fill == PictureLayer::Fill::Fit) {
             float w = l.place.w * u, h = l.place.h * u;
+            out.push_back({{part.x + (part.w - w) / 2, part.y + (part.h - h) / 2, w, h}, l.source});
+        } else if (l.fill == PictureLayer::Fill::Contain) {
+            float s = l.source.w > 0 && l.source.h > 0
+                          ? std::min(part.w / l.source.w, part.h / l.source.h)
+                          : 0;
+            float w = l.source.w * s, h = l.source.h * s;
             out.push_back({{part.x + (part.w - w) / 2, part.y + (part.h - h) / 2, w, h}, l.source});
         } else {
             // Sheet pixels per design unit, along each axis.

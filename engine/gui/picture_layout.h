@@ -7,6 +7,8 @@
 //   - "slice": a nine-slice frame: its corners keep their shape at the uniform scale, its
 //     edges and middle stretch to the part;
 //   - "fit": drawn at the uniform scale, centred in its part (icons, captions);
+//   - "contain": drawn as large as its part holds it at its source's shape, centred: a caption
+//     whose part is taller than it grows where the screen is wider than the design;
 //   - "stretch": stretched to its part (plain fills and gradients).
 // The uniform scale is the smaller of the two axis scales from the picture's design size to
 // the rectangle's pixels; where those two are equal (a 16:10 screen, the design size drawn)
@@ -28,7 +30,7 @@
 namespace updraft {
 
 struct PictureLayer {
-    enum class Fill { Stretch, Slice, Fit };
+    enum class Fill { Stretch, Slice, Fit, Contain };
     Fill fill = Fill::Stretch;
     Rect source;  // sheet pixels
     Rect place;   // design units, in the picture's own (0, 0, width, height)

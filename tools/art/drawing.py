@@ -123,7 +123,8 @@ class Layered:
     layers, each a Picture of one part of the w x h picture that fills that part of the
     rectangle on the screen: "slice" (a nine-slice frame; `margins` left, top, right, bottom,
     the corners that keep their shape), "fit" (icons and captions, drawn at one uniform scale,
-    centred in the part) or "stretch". Saved as one sheet, the layers one under the other,
+    centred in the part), "contain" (a caption that may grow by `grow` where the screen is
+    wider than the picture: its part is that much taller than it) or "stretch". Saved as one sheet, the layers one under the other,
     NAME.png, with NAME.layout.json saying where each lies. Layers draw in the order made."""
 
     PAD = 8  # clear pixels between layers, so that filtering and mipmaps never bleed
@@ -132,11 +133,11 @@ class Layered:
         self.w, self.h, self.k = w, h, k
         self.layers = []
 
-    def layer(self, fill, place=None, margins=None):
+    def layer(self, fill, place=None, margins=None, grow=1.0):
         """A new layer's Picture, in the whole picture's units."""
         place = tuple(place or (0, 0, self.w, self.h))
         pic = Picture(place[2], place[3], self.k, place[0], place[1])
-        self.layers.append((fill, place, margins, pic))
+        self.layers.append((fill, place, margins, grow, pic))
         return pic
 
     @classmethod
@@ -158,17 +159,21 @@ class Layered:
 
     def save(self, name, folder=None):
         folder = folder or OUT
-        width = max(p.w for _, _, _, p in self.layers)
-        height = sum(p.h for _, _, _, p in self.layers) + self.PAD * (len(self.layers) - 1)
+        width = max(p.w for *_, p in self.layers)
+        height = sum(p.h for *_, p in self.layers) + self.PAD * (len(self.layers) - 1)
         px = bytearray(width * height * 4)
         described, y = [], 0
-        for fill, place, margins, pic in self.layers:
+        for fill, place, margins, grow, pic in self.layers:
             for row in range(pic.h):
                 at = ((y + row) * width) * 4
                 px[at:at + pic.w * 4] = pic.px[row * pic.w * 4:(row + 1) * pic.w * 4]
             source = [0, y, pic.w, pic.h]
-            if fill == "fit":
+            if fill in ("fit", "contain"):
                 source, place = self.visible(pic, y, place)
+            if fill == "contain":
+                # Taller than its source by `grow`, about the same centre.
+                x, top, w, h = place
+                place = (x, top - h * (grow - 1) / 2, w, h * grow)
             entry = {"fill": fill, "source": source, "place": [round(v, 2) for v in place]}
             if fill == "slice":
                 entry["margins"] = [round(v, 2) for v in margins]

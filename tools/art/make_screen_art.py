@@ -127,33 +127,34 @@ def button_pair(stem, w, h, caption, base, **kw):
     button(stem + "_down.png", w, h, caption, base, pressed=True, **kw)
 
 
-# Every HUD caption is drawn this size (font pixels of 2 canvas units).
-HUD_CAPTION_UNIT = 2
+# Every HUD caption is drawn this size (font pixels of 3 canvas units), and on a screen wider
+# than 16:10, where the panels stretch, this much taller (so over 10 CSS px on a phone held
+# sideways, where a canvas unit is under half a CSS px high).
+HUD_CAPTION_UNIT = 3
+HUD_CAPTION_GROW = 1.15
 
 
-def hud_panel(name, caption, well, icon=None):
+def hud_panel(name, caption, well):
     """A readout panel of the HUD (235 x 66): the caption on the left, the number's well on the
-    right at `well` (x, width), under the label that the HUD centres there; the well is a
+    right at `well` (x, width), under the label that the HUD places there; the well is a
     frame of its own, so it stays under the label at any screen shape."""
     w, h = 235, 66
     art = Layered(w, h, 2)
     frame = art.layer("slice", margins=(19, 19, 19, 22))
     draw(frame, rounded(2, 4, w - 4, h - 6, 16), NAVY, 0.5)
     draw(frame, rounded(2, 2, w - 4, h - 6, 16), vertical(DEEP, NAVY, 0, h), 0.88)
-    draw(frame, rounded(8, 10, 6, h - 22, 3), ORANGE)
+    # The orange accent along the top edge leaves the whole left side to the caption.
+    draw(frame, rounded(18, 5, w - 36, 3, 1.5), ORANGE)
     wx, ww = well
     pit = art.layer("slice", place=(wx, 10, ww, h - 22), margins=(11, 11, 11, 11))
     draw(pit, rounded(wx, 10, ww, h - 22, 10), (8, 16, 32), 0.55)
-    # The caption, with its icon, between the orange bar (to 14) and the well.
-    room = (16, 4, wx - 20, h - 8)
-    face = art.layer("fit", place=room)
-    unit, icon_size, gap = HUD_CAPTION_UNIT, 18, 6
-    total = text_width(caption, unit) + (icon_size + gap if icon else 0)
+    # The caption between the frame's left edge and the well.
+    room = (5, 4, wx - 6, h - 8)
+    face = art.layer("contain", place=room, grow=HUD_CAPTION_GROW)
+    unit = HUD_CAPTION_UNIT
+    total = text_width(caption, unit)
     assert total <= room[2], (name, caption, total, room)
     x = room[0] + (room[2] - total) / 2
-    if icon:
-        icon(face, x + icon_size / 2, h / 2 - 1, icon_size)
-        x += icon_size + gap
     text(face, caption, x, h / 2 - 1 - FONT_H * unit / 2, unit, YELLOW)
     art.save(name)
 
@@ -207,12 +208,12 @@ def ring_screens():
         draw(p, rounded(cx - 0.3 * s, cy - 0.35 * s, 0.2 * s, 0.7 * s, 0.05 * s), WHITE),
         draw(p, rounded(cx + 0.1 * s, cy - 0.35 * s, 0.2 * s, 0.7 * s, 0.05 * s), WHITE)))
     # Each panel's well lies under its number, which the HUD centres 155 to 170 units from
-    # the panel's left edge (numbers up to five characters wide).
+    # the panel's left edge (numbers up to five characters wide); the pressure's number ends
+    # at 220 (its style aligns it right), clear of the longest caption.
     hud_panel("panel_score.png", "SCORE", (112, 96))
-    hud_panel("panel_coins.png", "COINS", (107, 96), icon=lambda p, cx, cy, s: (
-        draw(p, circle(cx, cy, s * 0.5), ORANGE), draw(p, circle(cx, cy, s * 0.38), YELLOW)))
+    hud_panel("panel_coins.png", "COINS", (107, 96))
     hud_panel("panel_distance.png", "TARGET", (128, 84))
-    hud_panel("panel_pressure.png", "PRESSURE", (128, 84))
+    hud_panel("panel_pressure.png", "PRESSURE", (147, 80))
     hud_panel("panel_speed.png", "SPEED", (128, 84))
     hud_panel("panel_height.png", "HEIGHT", (118, 84))
     hud_panel("panel_time.png", "TIME", (128, 84))
@@ -231,10 +232,11 @@ def ring_screens():
     title("title_round_over.png", 603, 75, "ROUND COMPLETE", WHITE, ribbon=darker(GREEN, 0.8))
     title("stage_complete.png", 810, 77, "ALL STAGES COMPLETE!", YELLOW, ribbon=darker(GREEN, 0.7))
 
-    button_pair("button_menu", 343, 128, "MENU", DEEP)
-    button_pair("button_resume", 343, 128, "RESUME", GREEN)
-    button_pair("button_restart", 343, 128, "RESTART", ORANGE)
-    button_pair("button_next", 343, 128, "NEXT", GREEN)
+    # Buttons of one size side by side: one caption size, the longest caption's.
+    button_pair("button_menu", 343, 128, "MENU", DEEP, unit=6)
+    button_pair("button_resume", 343, 128, "RESUME", GREEN, unit=6)
+    button_pair("button_restart", 343, 128, "RESTART", ORANGE, unit=6)
+    button_pair("button_next", 343, 128, "NEXT", GREEN, unit=6)
     button_pair("button_continue", 120, 120, "", GREEN, icon=lambda p, cx, cy, s: draw(
         p, polygon([(cx - 0.3 * s, cy - 0.4 * s), (cx + 0.42 * s, cy), (cx - 0.3 * s, cy + 0.4 * s)]),
         WHITE))
@@ -250,10 +252,10 @@ def ring_screens():
         w, h = 666, 536
         art, face = card_art(w, h)
         centred(face, heading, w / 2, 42, 5, YELLOW)
-        scene(face, 60, 76, 546, 230)
-        y = 330
+        scene(face, 60, 72, 546, 200)
+        y = 290
         for line in lines:
-            y = paragraph(face, line, 50, y, 566, 2.5) + 8
+            y = paragraph(face, line, 50, y, 566, 3, gap=6) + 10
         # Every line inside the card, clear of its rounded lower edge.
         assert y <= h - 20, (name, y)
         art.save(name)
@@ -306,7 +308,7 @@ def menu_screens():
     button_pair("button_back", 91, 89, "", DEEP, icon=lambda p, cx, cy, s: arrow(
         p, cx + 0.35 * s, cy, cx - 0.15 * s, cy, 0.16 * s, WHITE))
     button_pair("button_play", 442, 145, "PLAY", ORANGE, unit=9)
-    button_pair("button_rate", 201, 75, "RATE", DEEP, unit=4)
+    button_pair("button_rate", 201, 75, "RATE", DEEP, unit=3)  # as MORE GAMES beside it
     button_pair("button_more", 201, 75, "MORE\nGAMES", DEEP, unit=3)
 
     def toggle(stem, icon, off):
@@ -331,8 +333,10 @@ def menu_screens():
         art, face = card_art(w, h)
         centred(face, caption, 471, 70, 8, YELLOW)
         scene(face, 150, 120, 642, 330)
-        assert text_width(hint, 2.5) <= w - 80
-        centred(face, hint, 471, 480, 2.5)
+        # Two lines, big enough to read on a phone held sideways.
+        hint = hint.replace(", THEN", ",\nTHEN")
+        assert all(text_width(line, 3.5) <= w - 80 for line in hint.split("\n"))
+        lines_centred(face, hint, 471, 500, 3.5)
         art.save(name)
 
     # The quit dialog: its Yes and No buttons sit on the panel's lower edge.

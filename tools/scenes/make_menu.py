@@ -52,7 +52,8 @@ def house_ad_controller():
          "target": "HomeAds", "message": "CrossBtnPress"}])
     status = obj("house ad status", components=[
         {"type": "TextLabel", "rect": [140, 772, 1000, 24], "text": "",
-         "style": screen_styles.label("houseAdStatus", 16, [0.77, 0.89, 0.96, 0.8])}])
+         "style": screen_styles.label("houseAdStatus", screen_styles.READABLE,
+                                                [0.77, 0.89, 0.96, 0.8])}])
     panel = obj("house ad panel", active=False, components=[
         {"type": "PictureElement", "rect": [0, 0, 1280, 800], "picture": "house_ad_backdrop.png"}],
         children=[picture_button, countdown, close, status])

@@ -351,22 +351,21 @@ def run_records():
 def flight_guide():
     """What the HUD adds while flying and at a game over: the guide arrow, the pressure
     warning and the reason line; after the course manager, so drawn over its screens."""
-    def label(name, size, color):
-        return {"name": name, "font": "DejaVuSans", "fontSize": size, "bold": True,
-                "color": color, "align": "MiddleCenter"}
+    # In the pixel font of every other screen, at the readable size.
+    label = screen_styles.label
     return obj("flight guide", components=[
-        {"type": "GuideArrow", "distanceText": label("guideDistance", 22, [1, 0.92, 0.5, 1])},
+        {"type": "GuideArrow", "distanceText": label("guideDistance", screen_styles.READABLE,
+                                                     [1, 0.92, 0.5, 1])},
         {"type": "PressureWarning"},
         {"type": "GameOverReason", "plate": "guide_reason_plate.png",
-         "reasonText": label("guideReason", 26, [1, 0.83, 0.3, 1])},
+         "reasonText": label("guideReason", screen_styles.READABLE, [1, 0.83, 0.3, 1])},
     ])
 
 
 def fps_readout():
     """The frames-per-second readout of the options, on every scene."""
-    return obj("fps readout", components=[{"type": "FpsReadout", "style": {
-        "name": "fpsText", "font": "DejaVuSans", "fontSize": 18, "bold": True,
-        "color": [1, 1, 1, 0.85], "align": "MiddleRight"}}])
+    return obj("fps readout", components=[{"type": "FpsReadout", "style": screen_styles.label(
+        "fpsText", screen_styles.READABLE, [1, 1, 1, 0.85], "MiddleRight")}])
 
 
 def touch_controls():

@@ -6,6 +6,10 @@ pixel_font_rasterizer.h)."""
 WHITE = [1, 1, 1, 1]
 GOLD = [1, 0.83, 0.3, 1]
 FONT = "UpdraftPixel"
+# The smallest font size of a text the GUI draws: its capitals, 7 font pixels of
+# round(size x scale / 10) screen pixels, come to 4 pixels a font pixel on phones held
+# sideways (915 x 412 at 2.625, 844 x 390 at 3), over 9 CSS px.
+READABLE = 26
 
 
 def button(name, stem):
@@ -30,7 +34,7 @@ RING = {
     "scoreBG": "panel_score.png",
     "socreText": label("socreText"),
     "pressureBG": "panel_pressure.png",
-    "presText": label("presText"),
+    "presText": label("presText", align="MiddleRight"),  # clear of its long caption
     "distanceBG": "panel_distance.png",
     "distText": label("distText"),
     "speedBG": "panel_speed.png",
@@ -52,7 +56,7 @@ RING = {
     "nextScreen1": "next_course.png",
     "nextScreen2": "next_stage.png",
     "contBtn": button("contBtn", "button_continue"),
-    "infoText": label("infoText", 24, WHITE, "UpperLeft"),
+    "infoText": label("infoText", READABLE, WHITE, "UpperLeft"),
     "GOScore": label("GOScore", 34, GOLD),
     "GOHScore": label("GOHScore", 34, GOLD),
     "goScrBG": "result_score.png",
@@ -103,13 +107,13 @@ def page(open_rect, open_stem, title):
 
 
 OPTION_ROWS = {
-    "rowText": label("rowText", 26, WHITE, "MiddleLeft"),
-    "valueText": label("valueText", 26, GOLD),
-    "hintText": label("hintText", 20, PALE, "MiddleRight"),
+    "rowText": label("rowText", READABLE, WHITE, "MiddleLeft"),
+    "valueText": label("valueText", READABLE, GOLD),
+    "hintText": label("hintText", READABLE, PALE, "MiddleRight"),
     "row": "page_row.png",
-    "choiceBtn": captioned("choiceBtn", "button_choice", 22),
+    "choiceBtn": captioned("choiceBtn", "button_choice", READABLE),
     "stepBtn": captioned("stepBtn", "button_step", 30),
-    "recentreBtn": captioned("recentreBtn", "button_recentre", 22),
+    "recentreBtn": captioned("recentreBtn", "button_recentre", READABLE),
 }
 
 OPTIONS = page([39, 545, 77, 61], "button_options", "title_options.png") | OPTION_ROWS
@@ -119,11 +123,11 @@ PAUSE_OPTIONS = page([1163, 120, 77, 61], "button_options", "title_options.png")
     "backdrop": ""} | OPTION_ROWS
 
 HISTORY = page([1159, 545, 77, 61], "button_history", "title_history.png") | {
-    "tabBtn": captioned("tabBtn", "button_tab", 20),
-    "tabBtnOn": captioned("tabBtnOn", "button_tab_on", 20),
-    "headText": label("headText", 24, GOLD, "MiddleLeft"),
-    "entryText": label("entryText", 22, WHITE, "MiddleLeft"),
-    "dateText": label("dateText", 22, PALE, "MiddleRight"),
-    "hintText": label("hintText", 26, PALE),
+    "tabBtn": captioned("tabBtn", "button_tab", READABLE),
+    "tabBtnOn": captioned("tabBtnOn", "button_tab_on", READABLE),
+    "headText": label("headText", READABLE, GOLD, "MiddleLeft"),
+    "entryText": label("entryText", READABLE, WHITE, "MiddleLeft"),
+    "dateText": label("dateText", READABLE, PALE, "MiddleRight"),
+    "hintText": label("hintText", READABLE, PALE),
     "row": "page_row.png",
 }

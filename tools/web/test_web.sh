@@ -29,3 +29,5 @@ node tests/web/storage_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/ad_bridge_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # The touch stick at a phone's shape: drags steer without motion events, not with them.
 node tests/web/touch_stick_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# Every text at least 9 CSS px (the HUD's captions 10) at two phones' shapes, on screenshots.
+node tests/web/text_size_test.mjs "$OUT/site" "$PLAYWRIGHT"

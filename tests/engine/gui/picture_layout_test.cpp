@@ -85,6 +85,24 @@ TEST(PictureLayout, LayersInPartsFollowTheirPartsOfTheRect) {
     EXPECT_EQ(pieces[9].screen, (Rect{50, 0, 100, 50}));  // centred in the left half
 }
 
+TEST(PictureLayout, AContainedCaptionGrowsOnlyAsFarAsItsPart) {
+    std::string error;
+    // A caption 100 x 20 in sheet pixels, in a part 100 x 25 of the design.
+    auto l = parsePictureLayout(Json::parse(R"({"size": [200, 50], "layers": [
+        {"fill": "contain", "source": [0, 0, 100, 20], "place": [0, 12, 100, 25]}]})"),
+                                error);
+    ASSERT_TRUE(l) << error;
+    std::vector<PicturePiece> pieces;
+    layoutPieces(*l, {0, 0, 200, 50}, pieces);  // the design size: as wide as its part
+    EXPECT_EQ(pieces[0].screen, (Rect{0, 14.5f, 100, 20}));
+    pieces.clear();
+    layoutPieces(*l, {0, 0, 400, 50}, pieces);  // 2 x wide: as high as its part
+    EXPECT_EQ(pieces[0].screen, (Rect{37.5f, 12, 125, 25}));
+    pieces.clear();
+    layoutPieces(*l, {0, 0, 100, 50}, pieces);  // half as wide: as wide as its part
+    EXPECT_EQ(pieces[0].screen, (Rect{0, 19.5f, 50, 10}));
+}
+
 TEST(PictureLayout, ABadLayoutIsRefusedWithAReason) {
     for (const char* text :
          {R"({"layers": []})", R"({"size": [0, 10], "layers": []})",
