@@ -73,7 +73,7 @@ struct Renderer::Impl {
     struct FrameView {
         SceneView view;
         Quat rotation;
-        float aspect = 1, tanY = 1, farPlane = 1;
+        float aspect = 1, tanY = 1, nearPlane = 1, farPlane = 1;
         ViewRays rays() const {
             return {view.cameraForward, rotation * Vec3::right() * (tanY * aspect),
                     rotation * Vec3::up() * tanY};
@@ -103,6 +103,8 @@ struct Renderer::Impl {
         meshes.draw(view, lists, textures, stampNow, stats);
     }
     int skyFromRow(const SceneView& view, const ViewRays& rays, float farPlane, int height) const;
+    void markCoveredSky(const FrameView& frame, const ViewRays& rays);
+    std::vector<uint8_t> skyCovered;  // by sky grid cell: the terrain surely hides it
     void makeFrameKey(const SceneView& view, const Environment& env, int width, int height,
                       double seconds);
 };
@@ -150,6 +152,25 @@ int Renderer::Impl::skyFromRow(const SceneView& view, const ViewRays& rays, floa
         from = row;
     }
     return from;
+}
+
+// Marks the sky's grid cells whose every ray surely meets the terrain: they need no sky.
+void Renderer::Impl::markCoveredSky(const FrameView& frame, const ViewRays& rays) {
+    constexpr int kColumns = SkyRenderer::kColumns, kRows = SkyRenderer::kRows;
+    skyCovered.assign(kColumns * kRows, 0);
+    // Well inside the far plane, where depths are still short of the sky's.
+    const float reach = 0.95f * frame.farPlane;
+    auto ray = [&](int c, int r) {
+        float x = -1.0f + 2.0f * static_cast<float>(c) / kColumns;
+        float y = -1.0f + 2.0f * static_cast<float>(r) / kRows;
+        return rays.forward + rays.right * x + rays.up * y;
+    };
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const Vec3 corners[4] = {ray(c, r), ray(c + 1, r), ray(c + 1, r + 1), ray(c, r + 1)};
+            skyCovered[r * kColumns + c] =
+                terrain.surelyCovers(frame.view.camera, corners, reach, frame.nearPlane) ? 1 : 0;
+        }
 }
 
 void Renderer::Impl::makeFrameKey(const SceneView& view, const Environment& env, int width,
@@ -243,6 +264,7 @@ Renderer::Impl::FrameView Renderer::Impl::viewOf(const Engine& engine, int width
     const Environment& env = *scene.environment;
     frame.aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     float nearPlane = std::max(cam.nearPlane, 0.01f);
+    frame.nearPlane = nearPlane;
     frame.farPlane = std::max(cam.farPlane, nearPlane * 2);
     frame.tanY = std::tan(cam.fieldOfView * 3.14159265f / 360.0f);
     Mat4 projection = perspective(cam.fieldOfView, frame.aspect, nearPlane, frame.farPlane);
@@ -362,8 +384,9 @@ void Renderer::Impl::drawPasses(const FrameView& frame, int width, int height, f
     stats.triangles += terrain.trianglesDrawn();
     drawBatches(view, farBatches);
     ViewRays rays = frame.rays();
+    markCoveredSky(frame, rays);
     sky.draw(view, *scene.environment, rays, skyFromRow(view, rays, frame.farPlane, height),
-             width, height, seconds);
+             skyCovered, width, height, seconds);
     stats.drawCalls += sky.drawCalls();
     shadows.draw(view);
     stats.drawCalls += shadows.drawCalls();

@@ -11,7 +11,7 @@ namespace updraft::render {
 
 namespace {
 
-constexpr int kColumns = 40, kRows = 25;  // grid cells over the screen
+constexpr int kColumns = SkyRenderer::kColumns, kRows = SkyRenderer::kRows;
 constexpr float kSunRadius = 0.07f;       // half the side of the disc's square, in view rays
 
 const char* kRayUniforms = R"(
@@ -105,20 +105,12 @@ bool SkyRenderer::init() {
     grid_.locate(gridProgram_);
     sunDisc_.locate(sunProgram_);
 
-    // The grid's corners in screen coordinates, row by row from the bottom, so the rows above
-    // any one are a single range of indices.
+    // The grid's corners in screen coordinates, row by row from the bottom.
     std::vector<float> corners;
     for (int r = 0; r <= kRows; ++r)
         for (int c = 0; c <= kColumns; ++c) {
             corners.push_back(-1.0f + 2.0f * static_cast<float>(c) / kColumns);
             corners.push_back(-1.0f + 2.0f * static_cast<float>(r) / kRows);
-        }
-    std::vector<uint16_t> indices;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            auto at = [](int cc, int rr) { return static_cast<uint16_t>(rr * (kColumns + 1) + cc); };
-            indices.insert(indices.end(), {at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r),
-                                           at(c + 1, r + 1), at(c, r + 1)});
         }
     gl::GenVertexArrays(1, &gridVao_);
     gl::BindVertexArray(gridVao_);
@@ -128,10 +120,8 @@ bool SkyRenderer::init() {
                    GL_STATIC_DRAW);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    gl::GenBuffers(1, &gridIbo_);
+    gl::GenBuffers(1, &gridIbo_);  // filled each frame with the cells drawn
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo_);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
-                   GL_STATIC_DRAW);
     gl::GenVertexArrays(1, &sunVao_);
     gl::BindVertexArray(sunVao_);
     gl::GenBuffers(1, &sunVbo_);
@@ -143,7 +133,8 @@ bool SkyRenderer::init() {
 }
 
 void SkyRenderer::draw(const SceneView& view, const Environment& env, const ViewRays& rays,
-                       int fromRow, int width, int height, float seconds) {
+                       int fromRow, const std::vector<uint8_t>& covered, int width, int height,
+                       float seconds) {
     drawCalls_ = 0;
     if (fromRow >= height) return;
     const Vec3 sun = view.lightDirection * -1.0f;
@@ -162,14 +153,26 @@ void SkyRenderer::draw(const SceneView& view, const Environment& env, const View
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(0, fromRow, width, height - fromRow);
 
+    // Only the cells the terrain may leave open: a software rasteriser shades hidden pixels
+    // before their depth test.
+    int firstRow = std::clamp(fromRow * kRows / std::max(height, 1), 0, kRows - 1);
+    indices_.clear();
+    auto at = [](int c, int r) { return static_cast<uint16_t>(r * (kColumns + 1) + c); };
+    for (int r = firstRow; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            if (covered.empty() || !covered[r * kColumns + c])
+                indices_.insert(indices_.end(), {at(c, r), at(c + 1, r), at(c + 1, r + 1),
+                                                 at(c, r), at(c + 1, r + 1), at(c, r + 1)});
     gl::UseProgram(gridProgram_);
     apply(grid_);
     gl::BindVertexArray(gridVao_);
-    int firstRow = std::clamp(fromRow * kRows / std::max(height, 1), 0, kRows - 1);
-    GLsizei count = (kRows - firstRow) * kColumns * 6;
-    gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
-                     reinterpret_cast<void*>(firstRow * kColumns * 6 * sizeof(uint16_t)));
-    ++drawCalls_;
+    if (!indices_.empty()) {
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, indices_.size() * sizeof(uint16_t),
+                       indices_.data(), GL_STREAM_DRAW);
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT,
+                         nullptr);
+        ++drawCalls_;
+    }
 
     // The disc, where it is on screen: its square in screen coordinates.
     float ahead = dot(sun, rays.forward);

@@ -3,6 +3,9 @@
 // around the sun, a few soft clouds and the sun's disc. Colours are worked out at the corners
 // of a coarse screen grid and blended between them (a software rasteriser pays per pixel), and
 // only the disc is worked out per pixel, in a small square around it.
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/gl_api.h"
 #include "engine/render/scene_view.h"
 
@@ -20,6 +23,8 @@ struct ViewRays {
 
 class SkyRenderer {
 public:
+    static constexpr int kColumns = 40, kRows = 25;  // grid cells over the screen
+
     SkyRenderer() = default;
     ~SkyRenderer();
     SkyRenderer(const SkyRenderer&) = delete;
@@ -32,9 +37,10 @@ public:
     bool compiled() const { return gridBuild_.compiled() && sunBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Draws the sky at the far depth into rows `fromRow` and up of a `width` x `height`
-    // drawable; `seconds` moves the clouds along.
+    // drawable, leaving out the grid cells `covered` marks (row by row from the bottom, none
+    // when empty); `seconds` moves the clouds along.
     void draw(const SceneView& view, const Environment& env, const ViewRays& rays, int fromRow,
-              int width, int height, float seconds);
+              const std::vector<uint8_t>& covered, int width, int height, float seconds);
     int drawCalls() const { return drawCalls_; }
 
 private:
@@ -47,6 +53,7 @@ private:
         void locate(GLuint program);
     };
     Uniforms grid_, sunDisc_;
+    std::vector<uint16_t> indices_;  // of this frame's cells, kept for capacity
     int drawCalls_ = 0;
 };
 

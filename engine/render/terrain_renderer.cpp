@@ -263,6 +263,7 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         int level = 0;
         while (kChunkCells * (1 << level) < std::max(h.columns, h.rows) - 1) ++level;
         build(field, level, 0, 0, -1);
+        measureBlocks(field);
         logLine("renderer: terrain " + safeQuote(owner.get()->name()) + " in chunks of up to " +
                 std::to_string(level + 1) + " levels");
         fields_.push_back(std::move(field));
@@ -277,7 +278,11 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     std::sort(drawList_.begin(), drawList_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     drawnLevel_.assign(field.chunks.size(), -1);
-    for (const auto& [dist, index] : drawList_) drawnLevel_[index] = field.chunks[index].level;
+    field.drawnError = 0;
+    for (const auto& [dist, index] : drawList_) {
+        drawnLevel_[index] = field.chunks[index].level;
+        field.drawnError = std::max(field.drawnError, field.chunks[index].error);
+    }
 
     gl::UseProgram(program_);
     lighting_.apply(view);
@@ -312,6 +317,78 @@ bool TerrainRenderer::surelyHits(Vec3 eye, Vec3 ray, float reach) const {
         if (t * length(ray) < reach && p.x >= f.lo.x && p.x <= f.hi.x && p.z >= f.lo.z &&
             p.z <= f.hi.z)
             return true;
+    }
+    return false;
+}
+
+void TerrainRenderer::measureBlocks(Field& field) {
+    const Heightfield& h = *field.heights;
+    field.blockColumns = (h.columns - 2) / kChunkCells + 1;
+    field.blockRows = (h.rows - 2) / kChunkCells + 1;
+    field.blockLow.assign(field.blockColumns * field.blockRows, 1e30f);
+    field.blockHigh.assign(field.blockColumns * field.blockRows, -1e30f);
+    for (int by = 0; by < field.blockRows; ++by)
+        for (int bx = 0; bx < field.blockColumns; ++bx) {
+            float& low = field.blockLow[by * field.blockColumns + bx];
+            float& high = field.blockHigh[by * field.blockColumns + bx];
+            for (int r = by * kChunkCells; r <= std::min((by + 1) * kChunkCells, h.rows - 1); ++r)
+                for (int c = bx * kChunkCells;
+                     c <= std::min((bx + 1) * kChunkCells, h.columns - 1); ++c) {
+                    low = std::min(low, h.origin.y + h.sample(c, r));
+                    high = std::max(high, h.origin.y + h.sample(c, r));
+                }
+        }
+}
+
+// A drawn chunk's surface over a cell lies within its error of the cell's corner samples (its
+// triangles' edges run along the cells' edges and diagonals), so over a block it is at least
+// the block's lowest sample less the largest error drawn. A ray that starts above the surface
+// and gets below that somewhere has met it on the way, inside the view, so drawn there.
+bool TerrainRenderer::surelyCovers(Vec3 eye, const Vec3 corners[4], float reach,
+                                   float near) const {
+    for (const Field& f : fields_) {
+        if (f.chunks.empty() || f.blockLow.empty()) continue;
+        const Heightfield& h = *f.heights;
+        const float blockX = kChunkCells * h.cellX, blockZ = kChunkCells * h.cellZ;
+        auto blockAt = [&](float x, float z, int& bx, int& by) {
+            bx = static_cast<int>(std::floor((x - h.origin.x) / blockX));
+            by = static_cast<int>(std::floor((z - h.origin.z) / blockZ));
+        };
+        if (eye.x <= f.lo.x || eye.x >= f.hi.x || eye.z <= f.lo.z || eye.z >= f.hi.z) continue;
+        // The eye above the surface around it, by more than the near plane's reach.
+        int ex, ez;
+        blockAt(eye.x, eye.z, ex, ez);
+        float around = -1e30f;
+        for (int by = std::max(ez - 1, 0); by <= std::min(ez + 1, f.blockRows - 1); ++by)
+            for (int bx = std::max(ex - 1, 0); bx <= std::min(ex + 1, f.blockColumns - 1); ++bx)
+                around = std::max(around, f.blockHigh[by * f.blockColumns + bx]);
+        float longest = 0;
+        for (int i = 0; i < 4; ++i) longest = std::max(longest, length(corners[i]));
+        if (eye.y <= around + f.drawnError + near * longest) continue;
+        // At a view depth the rays between the corners make a flat quad, highest at a corner.
+        for (float t = 2.0f; t < reach; t *= 1.25f) {
+            float top = -1e30f;
+            Vec3 lo{1e30f, 0, 1e30f}, hi{-1e30f, 0, -1e30f};
+            for (int i = 0; i < 4; ++i) {
+                Vec3 p = eye + corners[i] * t;
+                top = std::max(top, p.y);
+                lo = {std::min(lo.x, p.x), 0, std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), 0, std::max(hi.z, p.z)};
+            }
+            if (top >= f.highest) continue;
+            if (lo.x < f.lo.x || hi.x > f.hi.x || lo.z < f.lo.z || hi.z > f.hi.z) break;
+            int x0, z0, x1, z1;
+            blockAt(lo.x, lo.z, x0, z0);
+            blockAt(hi.x, hi.z, x1, z1);
+            x0 = std::max(x0, 0), z0 = std::max(z0, 0);
+            x1 = std::min(x1, f.blockColumns - 1), z1 = std::min(z1, f.blockRows - 1);
+            if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) continue;
+            float low = 1e30f;
+            for (int by = z0; by <= z1; ++by)
+                for (int bx = x0; bx <= x1; ++bx)
+                    low = std::min(low, f.blockLow[by * f.blockColumns + bx]);
+            if (top < low - f.drawnError) return true;
+        }
     }
     return false;
 }

@@ -56,6 +56,10 @@ public:
     // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
     // reaches the height of the terrain's lowest point above its ground).
     bool surelyHits(Vec3 eye, Vec3 ray, float reach) const;
+    // Whether every ray from `eye` between the four `corners` (rays whose view depth grows by
+    // one a unit along them) surely meets the terrain drawn this frame before view depth
+    // `reach`; `near` is how far along a ray the near plane lies.
+    bool surelyCovers(Vec3 eye, const Vec3 corners[4], float reach, float near) const;
 
     int chunksDrawn() const { return chunksDrawn_; }
     int trianglesDrawn() const { return trianglesDrawn_; }
@@ -78,7 +82,12 @@ private:
         float cell = 1;
         float lowest = 0, highest = 1;
         Vec3 lo, hi;  // the ground's extent in world units
+        // The lowest and highest sample of each block of kChunkCells x kChunkCells cells.
+        std::vector<float> blockLow, blockHigh;
+        int blockColumns = 0, blockRows = 0;
+        float drawnError = 0;  // the largest height error of a chunk drawn this frame
     };
+    void measureBlocks(Field& field);
     int build(Field& field, int level, int column, int row, float parentError);
     void buildChildren(Field& field, int index);
     void select(Field& field, int index, const SceneView& view);
