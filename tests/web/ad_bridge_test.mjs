@@ -10,24 +10,10 @@
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, clickButton, dump, finish, openGame } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
-
-async function clickButton(page, name) {
-  for (let i = 0; i < 50; ++i) {
-    const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-    if (item) {
-      const box = await page.locator('#canvas').boundingBox();
-      await page.mouse.click(box.x + ((item.rect[0] + item.rect[2] / 2) * box.width) / 1280,
-                             box.y + ((item.rect[1] + item.rect[3] / 2) * box.height) / 800);
-      return true;
-    }
-    await page.waitForTimeout(100);
-  }
-  return false;
-}
 
 // A network that answers every load with a failure whose message the page sets
 // (window.failMessage), and keeps the ids it was given.
@@ -97,8 +83,8 @@ try {
     // The video's notifications with a Symbol id, from the page itself.
     await page.evaluate(() => UpdraftAds.notify(Symbol('video'), 'videoOpening'));
     // Then a level loads, its scene and pictures whole.
-    await clickButton(page, 'playBtn');
-    await clickButton(page, 'mode1');
+    await clickButton(page, 'playBtn', 5000);
+    await clickButton(page, 'mode1', 5000);
     let state = await dump(page);
     for (let i = 0; i < 100 && !(state.scene === 'GamePlay' && state.glider); ++i) {
       await page.waitForTimeout(100);

@@ -23,23 +23,13 @@ import { dirname, join, relative } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame, pngPixels } from './game_page.mjs';
+import { check, dump, finish, openGame, pngPixels, tapButton } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 const kPhone = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
-// A touch on a GUI button (its rectangle in the 1280 x 800 reference canvas).
-async function tapButton(page, name) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-  if (!item) return false;
-  const box = await page.locator('#canvas').boundingBox();
-  await page.touchscreen.tap(box.x + ((item.rect[0] + item.rect[2] / 2) * box.width) / 1280,
-                             box.y + ((item.rect[1] + item.rect[3] / 2) * box.height) / 800);
-  return true;
-}
-
 async function waitFor(page, test, timeout = 30000) {
   const end = Date.now() + timeout;
   for (;;) {

@@ -23,35 +23,10 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame, pngPixels } from './game_page.mjs';
+import { check, clickButton, cssRect, dump, finish, openGame, pagePoint, pngPixels, sendTilt, tapButton, waitFor } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
-
-const kGravity = 9.80665;
-// The page position of a point of the 1280 x 800 reference canvas.
-async function pagePoint(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
-  return [box.x + (x * box.width) / 1280, box.y + (y * box.height) / 800];
-}
-
-async function clickButton(page, name) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-  if (!item) return false;
-  const [x, y] = await pagePoint(page, item.rect[0] + item.rect[2] / 2, item.rect[1] + item.rect[3] / 2);
-  await page.mouse.click(x, y);
-  return true;
-}
-
-// A device-motion event as a phone lying in `tilt` sends it (the reaction to gravity, m/s^2).
-async function sendTilt(page, [x, y, z]) {
-  await page.evaluate(([ax, ay, az]) => {
-    window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
-      accelerationIncludingGravity: { x: ax, y: ay, z: az },
-      acceleration: { x: 0, y: 0, z: 0 }, rotationRate: { alpha: 0, beta: 0, gamma: 0 }, interval: 16,
-    }));
-  }, [-x * kGravity, -y * kGravity, -z * kGravity]);
-}
 
 // Waits for `seconds` of game time (a loaded machine draws fewer frames a second).
 async function waitGameSeconds(page, seconds, during = async () => {}) {
@@ -116,31 +91,6 @@ function boundingBox(shot, r, test) {
         x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
       }
   return { w: x1 - x0 + 1, h: y1 - y0 + 1 };
-}
-
-// A reference-canvas rect in CSS pixels of the page.
-async function cssRect(page, [x, y, w, h]) {
-  const box = await page.locator('#canvas').boundingBox();
-  const sx = box.width / 1280, sy = box.height / 800;
-  return [box.x + x * sx, box.y + y * sy, w * sx, h * sy];
-}
-
-async function tapButton(page, name) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-  if (!item) return false;
-  const [x, y, w, h] = await cssRect(page, item.rect);
-  await page.touchscreen.tap(x + w / 2, y + h / 2);
-  return true;
-}
-
-async function waitFor(page, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let d = await dump(page);
-  while (!what(d) && Date.now() < end) {
-    await page.waitForTimeout(100);
-    d = await dump(page);
-  }
-  return d;
 }
 
 // Closes, by touch, whatever full-screen ad or house ad covers the game (the dispatcher may

@@ -1,5 +1,5 @@
 // What every browser test of the game shares: its checks and their summary, the game's dump,
-// and opening the page until its first frame.
+// opening the page until its first frame, and reaching the GUI's buttons and the tilt.
 
 const results = [];
 
@@ -42,4 +42,70 @@ export async function pngPixels(page, png) {
     ctx.drawImage(img, 0, 0);
     return { w: img.width, h: img.height, rgba: Array.from(ctx.getImageData(0, 0, img.width, img.height).data) };
   }, png.toString('base64'));
+}
+
+// A reference-canvas rect (1280 x 800) in CSS pixels of the page.
+export async function cssRect(page, [x, y, w, h]) {
+  const box = await page.locator('#canvas').boundingBox();
+  const sx = box.width / 1280, sy = box.height / 800;
+  return [box.x + x * sx, box.y + y * sy, w * sx, h * sy];
+}
+
+// The page position of a point of the reference canvas.
+export async function pagePoint(page, x, y) {
+  const [px, py] = await cssRect(page, [x, y, 0, 0]);
+  return [px, py];
+}
+
+// The centre of the button named `which` (or the first `which(button)` holds for) in the last
+// repaint, in CSS pixels; waits up to `waitMs` for it to be drawn. Null when it is not.
+async function buttonCentre(page, which, waitMs) {
+  const test = typeof which === 'function' ? which : (g) => g.name === which;
+  const end = Date.now() + waitMs;
+  for (;;) {
+    const item = (await dump(page)).gui.find((g) => g.kind === 'button' && test(g));
+    if (item) {
+      const [x, y, w, h] = await cssRect(page, item.rect);
+      return [x + w / 2, y + h / 2];
+    }
+    if (Date.now() >= end) return null;
+    await page.waitForTimeout(100);
+  }
+}
+
+// A mouse click on a GUI button; false when it is not drawn (within `waitMs`).
+export async function clickButton(page, which, waitMs = 0) {
+  const at = await buttonCentre(page, which, waitMs);
+  if (at) await page.mouse.click(at[0], at[1]);
+  return !!at;
+}
+
+// A touch on a GUI button; false when it is not drawn (within `waitMs`).
+export async function tapButton(page, which, waitMs = 0) {
+  const at = await buttonCentre(page, which, waitMs);
+  if (at) await page.touchscreen.tap(at[0], at[1]);
+  return !!at;
+}
+
+// Polls the dump until `what` of it holds or `timeout` ms passed; the last dump either way.
+export async function waitFor(page, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let d = await dump(page);
+  while (!what(d) && Date.now() < end) {
+    await page.waitForTimeout(100);
+    d = await dump(page);
+  }
+  return d;
+}
+
+export const kGravity = 9.80665;
+
+// A device-motion event as a phone lying in `tilt` (g) sends it (the reaction to gravity, m/s^2).
+export async function sendTilt(page, [x, y, z]) {
+  await page.evaluate(([ax, ay, az]) => {
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+      accelerationIncludingGravity: { x: ax, y: ay, z: az },
+      acceleration: { x: 0, y: 0, z: 0 }, rotationRate: { alpha: 0, beta: 0, gamma: 0 }, interval: 16,
+    }));
+  }, [-x * kGravity, -y * kGravity, -z * kGravity]);
 }

@@ -13,7 +13,7 @@ import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { check, dump, finish } from './game_page.mjs';
+import { check, clickButton, dump, finish } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -74,15 +74,6 @@ const loadingState = (page) => page.evaluate(() => ({
 }));
 const waitForMessage = (page) => page.waitForFunction(
   () => !document.getElementById('load-retry').hidden, null, { timeout: 30000 }).then(() => true, () => false);
-
-async function clickButton(page, name) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-  if (!item) return false;
-  const box = await page.locator('#canvas').boundingBox();
-  await page.mouse.click(box.x + ((item.rect[0] + item.rect[2] / 2) * box.width) / 1280,
-                         box.y + ((item.rect[1] + item.rect[3] / 2) * box.height) / 800);
-  return true;
-}
 
 // A page in a context of its own (no service worker: every file comes from the server), with
 // the short stall timeout and `init` run before the page's scripts.

@@ -9,19 +9,10 @@
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, clickButton, dump, finish, openGame } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
-
-async function clickButton(page, name) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-  if (!item) return false;
-  const box = await page.locator('#canvas').boundingBox();
-  await page.mouse.click(box.x + ((item.rect[0] + item.rect[2] / 2) * box.width) / 1280,
-                         box.y + ((item.rect[1] + item.rect[3] / 2) * box.height) / 800);
-  return true;
-}
 
 // Holds back every request for `file` until the returned function is called.
 async function holdBack(page, file) {

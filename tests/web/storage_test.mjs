@@ -15,12 +15,11 @@
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, clickButton, dump, finish, openGame, sendTilt } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 
-const kGravity = 9.80665;
 const kFileMode = 0o100666;
 const kFolderMode = 0o40777;
 const kGoodSettings = JSON.stringify({ ints: { mode: 2, innerLevel: 1 }, floats: {} });
@@ -111,30 +110,6 @@ async function recordsUntil(page, test, ms = 5000) {
   return records;
 }
 
-async function pagePoint(page, x, y) {
-  const box = await page.locator('#canvas').boundingBox();
-  return [box.x + (x * box.width) / 1280, box.y + (y * box.height) / 800];
-}
-async function clickButton(page, name) {
-  for (let i = 0; i < 50; ++i) {
-    const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-    if (item) {
-      const [x, y] = await pagePoint(page, item.rect[0] + item.rect[2] / 2, item.rect[1] + item.rect[3] / 2);
-      await page.mouse.click(x, y);
-      return true;
-    }
-    await page.waitForTimeout(100);
-  }
-  return false;
-}
-async function sendTilt(page, [x, y, z]) {
-  await page.evaluate(([ax, ay, az]) => {
-    window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
-      accelerationIncludingGravity: { x: ax, y: ay, z: az },
-      acceleration: { x: 0, y: 0, z: 0 }, rotationRate: { alpha: 0, beta: 0, gamma: 0 }, interval: 16,
-    }));
-  }, [-x * kGravity, -y * kGravity, -z * kGravity]);
-}
 // Runs `during` until `done` of the game's state holds or `seconds` of game time passed.
 async function playUntil(page, seconds, done, during = async () => {}) {
   const end = (await dump(page)).time + seconds;
@@ -239,7 +214,7 @@ try {
           new RegExp(`"score":\\s*${score}\\b`).test(records['/data/history.json'] || '') && '/data/ghost-rings-1.bin' in records,
           Object.keys(records).join(' '));
     await startGame(page, site.url);
-    await clickButton(page, 'historyBtn');
+    await clickButton(page, 'historyBtn', 5000);
     await page.waitForTimeout(500);
     const labels = (await dump(page)).gui.filter((g) => g.kind === 'label').map((g) => g.text || '');
     check('kept: after a reload the history page lists the run',

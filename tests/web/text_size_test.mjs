@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, dump, finish, openGame, tapButton, waitFor } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -138,30 +138,6 @@ function measureLabels(label, shot, items, floor = kFloor) {
     if (!colour || !/[A-Za-z0-9]/.test(item.text || '')) continue;
     measured(label, `${item.name} "${item.text}"`, capHeight(shot, item.rect, colour, 24), floor);
   }
-}
-
-async function cssRect(page, [x, y, w, h]) {
-  const box = await page.locator('#canvas').boundingBox();
-  const sx = box.width / 1280, sy = box.height / 800;
-  return [box.x + x * sx, box.y + y * sy, w * sx, h * sy];
-}
-
-async function tapButton(page, name) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && g.name === name);
-  if (!item) return false;
-  const [x, y, w, h] = await cssRect(page, item.rect);
-  await page.touchscreen.tap(x + w / 2, y + h / 2);
-  return true;
-}
-
-async function waitFor(page, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let d = await dump(page);
-  while (!what(d) && Date.now() < end) {
-    await page.waitForTimeout(100);
-    d = await dump(page);
-  }
-  return d;
 }
 
 const has = (d, name) => d.gui && d.gui.some((g) => g.name === name);

@@ -11,38 +11,12 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, dump, finish, openGame } from './game_page.mjs';
+import { check, cssRect, dump, finish, kGravity, openGame, tapButton, waitFor } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 const shotsDir = process.env.UPDRAFT_SHOTS;
 const viewport = { width: 915, height: 412 };
-const kGravity = 9.80665;
-
-async function cssRect(page, [x, y, w, h]) {
-  const box = await page.locator('#canvas').boundingBox();
-  const sx = box.width / 1280, sy = box.height / 800;
-  return [box.x + x * sx, box.y + y * sy, w * sx, h * sy];
-}
-
-async function waitFor(page, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let d = await dump(page);
-  while (!what(d) && Date.now() < end) {
-    await page.waitForTimeout(100);
-    d = await dump(page);
-  }
-  return d;
-}
-
-async function tapButton(page, test) {
-  const item = (await dump(page)).gui.find((g) => g.kind === 'button' && test(g));
-  if (!item) return false;
-  const [x, y, w, h] = await cssRect(page, item.rect);
-  await page.touchscreen.tap(x + w / 2, y + h / 2);
-  return true;
-}
-
 // Closes, by touch, whatever full-screen ad or house ad covers the game (pausing asks for one,
 // after the dispatcher's wait): true once nothing covered the game for 2 s.
 async function closeAdsByTouch(page) {
