@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/heightfield.h"
@@ -30,6 +31,10 @@ uniform mat4 uViewProjection;
 uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
 out vec3 vColor;
+#ifdef GRASS
+uniform vec2 uGrassOrigin;  // the grain cell under the camera
+out vec2 vGrass;            // grain cells from uGrassOrigin
+#endif
 void main() {
     vec3 n = normalize(aNormal);
     float above = aPosition.y - uHeightRange.x;  // world units over the lowest ground
@@ -48,9 +53,44 @@ void main() {
     albedo = mix(albedo, rock, smoothstep(0.86, 0.62, n.y));
     // Fog goes into the vertex colour: one varying less and no blend per pixel.
     vColor = mix(albedo * lightAt(n), uFogColor, fogAt(aPosition));
+#ifdef GRASS
+    // Grain cells from a whole cell near the camera: small numbers, exact to the pixel.
+    vGrass = aPosition.xz * kGrassCellsPerUnit - uGrassOrigin;
+#endif
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
+
+// The near ground's grain: one hash of the world cell a pixel lies in, a handful of arithmetic
+// steps and no texture lookup (a software rasteriser pays several times as much for one).
+const char* kGrassFragmentShader = R"(
+in vec3 vColor;
+in vec2 vGrass;
+uniform vec2 uGrassOrigin;
+out vec4 fragColor;
+void main() {
+    vec2 cell = floor(vGrass) + uGrassOrigin;
+    float g = fract(52.9829189 * fract(dot(cell, vec2(0.06711056, 0.00583715))));
+    // Fades by the square of the distance across the ground: no root per pixel.
+    float contrast = clamp(kGrassFade.x - dot(vGrass, vGrass) * kGrassFade.y, 0.0, kGrassFade.z);
+    fragColor = vec4(vColor * (1.0 + contrast * (g - 0.5)), 1.0);
+}
+)";
+
+// The grain: its cells' size and how far out across the ground it fades (world units), its
+// brightness range.
+constexpr float kGrassCell = 0.15f;
+constexpr float kGrassFadeStart = 35.0f, kGrassFadeEnd = 100.0f;
+constexpr float kGrassContrast = 0.6f;
+
+// A float as GLSL source, to the last bit that matters.
+std::string glslFloat(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    std::string s = text;
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
 
 constexpr int kJoinSets = 81;  // 3 ways for each of 4 edges
 
@@ -68,20 +108,36 @@ TerrainRenderer::~TerrainRenderer() {
     for (Field& f : fields_) freeField(f);
     if (indexBuffer_) gl::DeleteBuffers(1, &indexBuffer_);
     if (program_) gl::DeleteProgram(program_);
+    if (grassProgram_) gl::DeleteProgram(grassProgram_);
 }
 
 void TerrainRenderer::prepare() {
     std::string vertex = std::string(kLightingGlsl) + kNoiseGlsl + kVertexBody;
     programBuild_ = gl::ProgramBuild("terrain", vertex.c_str(), kVertexColorFragmentShader);
+    // The fade's contrast, from the square of the distance in cells: a - b * d * d, up to c.
+    const float start2 = kGrassFadeStart * kGrassFadeStart, end2 = kGrassFadeEnd * kGrassFadeEnd;
+    const float fadeA = kGrassContrast * end2 / (end2 - start2);
+    const float fadeB = kGrassContrast * kGrassCell * kGrassCell / (end2 - start2);
+    std::string grass = "#define GRASS\nconst float kGrassCellsPerUnit = " +
+                        glslFloat(1.0f / kGrassCell) + ";\n" + vertex;
+    std::string grassFragment = "const vec3 kGrassFade = vec3(" + glslFloat(fadeA) + ", " +
+                                glslFloat(fadeB) + ", " + glslFloat(kGrassContrast) +
+                                ");\n" + kGrassFragmentShader;
+    grassBuild_ = gl::ProgramBuild("terrain grass", grass.c_str(), grassFragment.c_str());
 }
 
 bool TerrainRenderer::init() {
     if (!programBuild_.started()) prepare();
     program_ = programBuild_.finish();
-    if (!program_) return false;
+    grassProgram_ = grassBuild_.finish();
+    if (!program_ || !grassProgram_) return false;
     lighting_.locate(program_);
     colorUniform_ = gl::GetUniformLocation(program_, "uColor");
     heightRangeUniform_ = gl::GetUniformLocation(program_, "uHeightRange");
+    grassLighting_.locate(grassProgram_);
+    grassColorUniform_ = gl::GetUniformLocation(grassProgram_, "uColor");
+    grassHeightRangeUniform_ = gl::GetUniformLocation(grassProgram_, "uHeightRange");
+    grassOriginUniform_ = gl::GetUniformLocation(grassProgram_, "uGrassOrigin");
     // One index list per way the four edges join, all in one buffer.
     indexFirst_.assign(kJoinSets, 0);
     indexCount_.assign(kJoinSets, 0);
@@ -284,13 +340,33 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         field.drawnError = std::max(field.drawnError, field.chunks[index].error);
     }
 
-    gl::UseProgram(program_);
-    lighting_.apply(view);
-    gl::Uniform3f(colorUniform_, terrain.color.x, terrain.color.y, terrain.color.z);
     float range = std::max(field.highest - field.lowest, 1.0f);
-    gl::Uniform2f(heightRangeUniform_, field.lowest, 1.0f / range);
+    auto use = [&](GLuint program, const LightingUniforms& lighting, GLint color,
+                   GLint heightRange) {
+        gl::UseProgram(program);
+        lighting.apply(view);
+        gl::Uniform3f(color, terrain.color.x, terrain.color.y, terrain.color.z);
+        gl::Uniform2f(heightRange, field.lowest, 1.0f / range);
+    };
+    // The grain's program for the chunks that come within its reach across the ground.
+    auto grainy = [&](const Chunk& c) {
+        float dx = std::max({c.lo.x - view.camera.x, view.camera.x - c.hi.x, 0.0f});
+        float dz = std::max({c.lo.z - view.camera.z, view.camera.z - c.hi.z, 0.0f});
+        return dx * dx + dz * dz < kGrassFadeEnd * kGrassFadeEnd;
+    };
+    // Those first, near to far still, so the program changes once.
+    auto far = std::stable_partition(drawList_.begin(), drawList_.end(), [&](const auto& d) {
+        return grainy(field.chunks[d.second]);
+    });
+    if (far != drawList_.begin()) {
+        use(grassProgram_, grassLighting_, grassColorUniform_, grassHeightRangeUniform_);
+        gl::Uniform2f(grassOriginUniform_, std::floor(view.camera.x / kGrassCell),
+                      std::floor(view.camera.z / kGrassCell));
+    }
     int unflushed = 0;
-    for (const auto& [dist, index] : drawList_) {
+    for (auto d = drawList_.begin(); d != drawList_.end(); ++d) {
+        if (d == far) use(program_, lighting_, colorUniform_, heightRangeUniform_);
+        const int index = d->second;
         const Chunk& chunk = field.chunks[index];
         int set = joins(field, chunk);
         gl::BindVertexArray(chunk.vao);

@@ -46,7 +46,7 @@ public:
     // when this was not called).
     void prepare();
     // The driver is done compiling what prepare() started.
-    bool compiled() const { return programBuild_.compiled(); }
+    bool compiled() const { return programBuild_.compiled() && grassBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Draws the terrain of `owner` (its chunks are built the first time). `inParts`: the driver
     // is handed the triangles in parts as they are sent (see Renderer::setFrameBudget).
@@ -97,11 +97,12 @@ private:
     int joins(const Field& field, const Chunk& chunk) const;
     void freeField(Field& field);
 
-    gl::ProgramBuild programBuild_;
-    GLuint program_ = 0, indexBuffer_ = 0;
+    gl::ProgramBuild programBuild_, grassBuild_;  // grassBuild_: the same with the near grain
+    GLuint program_ = 0, grassProgram_ = 0, indexBuffer_ = 0;
     std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
-    LightingUniforms lighting_;
+    LightingUniforms lighting_, grassLighting_;
     GLint colorUniform_ = -1, heightRangeUniform_ = -1;
+    GLint grassColorUniform_ = -1, grassHeightRangeUniform_ = -1, grassOriginUniform_ = -1;
     std::vector<Field> fields_;
     std::vector<std::pair<float, int>> drawList_;  // distance, chunk index
     std::vector<int> drawnLevel_;                  // by chunk index: its level if drawn, else -1
