@@ -11,7 +11,6 @@ namespace updraft::render {
 
 namespace {
 
-constexpr int kColumns = SkyRenderer::kColumns, kRows = SkyRenderer::kRows;
 constexpr float kSunRadius = 0.07f;       // half the side of the disc's square, in view rays
 
 const char* kRayUniforms = R"(
