@@ -23,7 +23,7 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, clickButton, cssRect, dump, finish, openGame, pagePoint, pngPixels, sendTilt, tapButton, waitFor } from './game_page.mjs';
+import { check, clickButton, closeAdsByTouch, cssRect, dump, finish, openGame, pagePoint, pngPixels, sendTilt, tapButton, waitFor } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -91,29 +91,6 @@ function boundingBox(shot, r, test) {
         x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
       }
   return { w: x1 - x0 + 1, h: y1 - y0 + 1 };
-}
-
-// Closes, by touch, whatever full-screen ad or house ad covers the game (the dispatcher may
-// wait 1.5 s before it shows one): the interstitial's close button near its top left corner,
-// to show its hit area is the size it is drawn. True once nothing covered the game for 2 s.
-async function closeAdsByTouch(page, viewport) {
-  const end = Date.now() + 30000;
-  let clearSince = Date.now();
-  while (Date.now() < end) {
-    const d = await dump(page);
-    const covered = d.settings.isAdsWait === 1 || !!(d.ads && d.ads.fullScreen) ||
-                    !!(d.houseAd && d.houseAd.panel);
-    if (!covered && Date.now() - clearSince > 2000) return true;
-    if (covered) clearSince = Date.now();
-    if (d.ads && d.ads.fullScreen) {
-      // The close button: 56 x 56 CSS px, 20 from the top and right edges.
-      await page.touchscreen.tap(viewport.width - 76 + 8, 20 + 8);
-    } else if (d.houseAd && d.houseAd.panel && d.houseAd.closeButton) {
-      await tapButton(page, 'houseAdClose');
-    }
-    await page.waitForTimeout(250);
-  }
-  return false;
 }
 
 const isPaused = (d) => d.objects.find((o) => o.name === 'RingController')?.components?.Ring?.isGP === true;

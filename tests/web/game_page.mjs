@@ -109,3 +109,26 @@ export async function sendTilt(page, [x, y, z]) {
     }));
   }, [-x * kGravity, -y * kGravity, -z * kGravity]);
 }
+
+// Closes, by touch, whatever full-screen ad or house ad covers the game (the dispatcher may
+// wait 1.5 s before it shows one): the interstitial's close button near its top left corner,
+// to show its hit area is the size it is drawn. True once nothing covered the game for 2 s.
+export async function closeAdsByTouch(page, viewport) {
+  const end = Date.now() + 30000;
+  let clearSince = Date.now();
+  while (Date.now() < end) {
+    const d = await dump(page);
+    const covered = d.settings.isAdsWait === 1 || !!(d.ads && d.ads.fullScreen) ||
+                    !!(d.houseAd && d.houseAd.panel);
+    if (!covered && Date.now() - clearSince > 2000) return true;
+    if (covered) clearSince = Date.now();
+    if (d.ads && d.ads.fullScreen) {
+      // The close button: 56 x 56 CSS px, 20 from the top and right edges.
+      await page.touchscreen.tap(viewport.width - 76 + 8, 20 + 8);
+    } else if (d.houseAd && d.houseAd.panel && d.houseAd.closeButton) {
+      await tapButton(page, 'houseAdClose');
+    }
+    await page.waitForTimeout(250);
+  }
+  return false;
+}

@@ -11,30 +11,12 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, cssRect, dump, finish, kGravity, openGame, tapButton, waitFor } from './game_page.mjs';
+import { check, closeAdsByTouch, cssRect, dump, finish, kGravity, openGame, tapButton, waitFor } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
 const shotsDir = process.env.UPDRAFT_SHOTS;
 const viewport = { width: 915, height: 412 };
-// Closes, by touch, whatever full-screen ad or house ad covers the game (pausing asks for one,
-// after the dispatcher's wait): true once nothing covered the game for 2 s.
-async function closeAdsByTouch(page) {
-  const end = Date.now() + 30000;
-  let clearSince = Date.now();
-  while (Date.now() < end) {
-    const d = await dump(page);
-    const covered = d.settings.isAdsWait === 1 || !!(d.ads && d.ads.fullScreen) ||
-                    !!(d.houseAd && d.houseAd.panel);
-    if (!covered && Date.now() - clearSince > 2000) return true;
-    if (covered) clearSince = Date.now();
-    if (d.ads && d.ads.fullScreen) await page.touchscreen.tap(viewport.width - 76 + 8, 20 + 8);
-    else if (d.houseAd && d.houseAd.panel && d.houseAd.closeButton) await tapButton(page, (g) => g.name === 'houseAdClose');
-    await page.waitForTimeout(250);
-  }
-  return false;
-}
-
 // Waits for `seconds` of game time.
 async function waitGameSeconds(page, seconds) {
   const end = (await dump(page)).time + seconds;
@@ -133,7 +115,7 @@ try {
   await hand.press(2, px + pw / 2, py + ph / 2);
   await page.waitForTimeout(100);
   await hand.lift(2);
-  await closeAdsByTouch(page);  // the pause's interstitial, the stick's finger still down
+  await closeAdsByTouch(page, viewport);  // the pause's interstitial, the stick's finger still down
   state = await waitFor(page, (d) => d.gui.some((g) => g.name === 'resumeBtn') && d.timeScale === 0);
   check('a second finger presses pause while the first holds the stick',
         state.timeScale === 0 && state.gui.some((g) => g.name === 'title_paused.png'),
