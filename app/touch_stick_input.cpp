@@ -1,8 +1,5 @@
 #include "app/touch_stick_input.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/frame_input.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_system.h"
@@ -18,9 +15,7 @@ void TouchStickInput::takeInput(Engine&, FrameInput& input, float realSeconds) {
             if (item.kind != DrawKind::Button) continue;
             Rect r{item.rect.x * list.scaleX, item.rect.y * list.scaleY, item.rect.w * list.scaleX,
                    item.rect.h * list.scaleY};
-            float dx = std::max({r.x - x, 0.0f, x - (r.x + r.w)});
-            float dy = std::max({r.y - y, 0.0f, y - (r.y + r.h)});
-            if (r.contains(x, y) || (touch && std::hypot(dx, dy) <= slop)) return true;
+            if (r.contains(x, y) || (touch && Gui::withinSlop(r, x, y, slop))) return true;
         }
         return false;
     };

@@ -46,10 +46,14 @@ bool Gui::hits(Rect rect, float x, float y) const {
 
 bool Gui::nearby(Rect rect, float x, float y) const {
     // In window pixels, where the slop is measured.
-    float x0 = rect.x * scaleX_, x1 = (rect.x + rect.w) * scaleX_;
-    float y0 = rect.y * scaleY_, y1 = (rect.y + rect.h) * scaleY_;
-    float dx = std::max({x0 - x, 0.0f, x - x1}), dy = std::max({y0 - y, 0.0f, y - y1});
-    return dx * dx + dy * dy <= touchSlop_ * touchSlop_;
+    return withinSlop({rect.x * scaleX_, rect.y * scaleY_, rect.w * scaleX_, rect.h * scaleY_}, x, y,
+                      touchSlop_);
+}
+
+bool Gui::withinSlop(Rect rect, float x, float y, float slop) {
+    float dx = std::max({rect.x - x, 0.0f, x - (rect.x + rect.w)});
+    float dy = std::max({rect.y - y, 0.0f, y - (rect.y + rect.h)});
+    return dx * dx + dy * dy <= slop * slop;
 }
 
 float Gui::touchSlopPixels(float density) {

@@ -73,6 +73,9 @@ public:
 
     // The touch slop in window pixels at the input's density (pixels per dp).
     static float touchSlopPixels(float density);
+    // Whether window pixel (x, y) lies within `slop` window pixels of `rect`, a rect in window
+    // pixels (inside it included).
+    static bool withinSlop(Rect rect, float x, float y, float slop);
 
 private:
     friend class GuiSystem;
