@@ -32,8 +32,8 @@ uniform vec3 uColor;
 uniform vec2 uHeightRange;  // lowest, 1 / (highest - lowest)
 out vec3 vColor;
 #ifdef GRASS
-uniform vec2 uGrassOrigin;  // the grain cell under the camera
-out vec2 vGrass;            // grain cells from uGrassOrigin
+uniform vec3 uGrassOrigin;  // the grain cell under the camera, the camera's height in cells
+out vec3 vGrass;            // grain cells from uGrassOrigin
 #endif
 void main() {
     vec3 n = normalize(aNormal);
@@ -55,7 +55,7 @@ void main() {
     vColor = mix(albedo * lightAt(n), uFogColor, fogAt(aPosition));
 #ifdef GRASS
     // Grain cells from a whole cell near the camera: small numbers, exact to the pixel.
-    vGrass = aPosition.xz * kGrassCellsPerUnit - uGrassOrigin;
+    vGrass = aPosition.xyz * kGrassCellsPerUnit - uGrassOrigin;
 #endif
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
@@ -65,22 +65,23 @@ void main() {
 // steps and no texture lookup (a software rasteriser pays several times as much for one).
 const char* kGrassFragmentShader = R"(
 in vec3 vColor;
-in vec2 vGrass;
-uniform vec2 uGrassOrigin;
+in vec3 vGrass;
+uniform vec3 uGrassOrigin;
 out vec4 fragColor;
 void main() {
-    vec2 cell = floor(vGrass) + uGrassOrigin;
+    vec2 cell = floor(vGrass.xz) + uGrassOrigin.xz;
     float g = fract(52.9829189 * fract(dot(cell, vec2(0.06711056, 0.00583715))));
-    // Fades by the square of the distance across the ground: no root per pixel.
+    // Fades by the square of the distance from the eye, height included (seen from high up the
+    // cells are finer than a pixel and would shimmer): no root per pixel.
     float contrast = clamp(kGrassFade.x - dot(vGrass, vGrass) * kGrassFade.y, 0.0, kGrassFade.z);
     fragColor = vec4(vColor * (1.0 + contrast * (g - 0.5)), 1.0);
 }
 )";
 
-// The grain: its cells' size and how far out across the ground it fades (world units), its
+// The grain: its cells' size and how far from the eye it fades (world units), its
 // brightness range.
 constexpr float kGrassCell = 0.15f;
-constexpr float kGrassFadeStart = 35.0f, kGrassFadeEnd = 100.0f;
+constexpr float kGrassFadeStart = 12.0f, kGrassFadeEnd = 45.0f;
 constexpr float kGrassContrast = 0.6f;
 
 // A float as GLSL source, to the last bit that matters.
@@ -360,8 +361,8 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
     });
     if (far != drawList_.begin()) {
         use(grassProgram_, grassLighting_, grassColorUniform_, grassHeightRangeUniform_);
-        gl::Uniform2f(grassOriginUniform_, std::floor(view.camera.x / kGrassCell),
-                      std::floor(view.camera.z / kGrassCell));
+        gl::Uniform3f(grassOriginUniform_, std::floor(view.camera.x / kGrassCell),
+                      view.camera.y / kGrassCell, std::floor(view.camera.z / kGrassCell));
     }
     int unflushed = 0;
     for (auto d = drawList_.begin(); d != drawList_.end(); ++d) {
