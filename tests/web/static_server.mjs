@@ -17,10 +17,12 @@ export function serve(root, { port = 0, cors = false } = {}) {
   const requests = [];
   let refusing = false;
   const server = createServer(async (req, res) => {
-    requests.push(new URL(req.url, 'http://x').pathname);
+    // A path that starts with "//" would read as a host: one slash is meant.
+    const pathname = new URL(req.url.replace(/^\/+/, '/'), 'http://x').pathname;
+    requests.push(pathname);
     if (refusing) { req.socket.destroy(); return; }
     if (cors) res.setHeader('Access-Control-Allow-Origin', '*');
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const path = normalize(decodeURIComponent(pathname));
     const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
     if (!file.startsWith(normalize(root) + sep)) { res.writeHead(403).end(); return; }
     try {
