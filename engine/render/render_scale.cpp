@@ -72,13 +72,17 @@ bool RenderScale::addFrame(float seconds) {
     recentSeconds_ += seconds;
     recentNext_ = (recentNext_ + 1) % kProbeFrames;
     recentCount_ = std::min(recentCount_ + 1, kProbeFrames);
-    if (frames_ < kWindowFrames || windowSeconds_ < kWindowSeconds) return false;
+    // A probe is looked at from its first few frames: one that already speaks for the higher
+    // scale (the lower one not faster at all) ends there, so a failed probe costs little;
+    // keeping the lower one takes the whole probe.
+    bool probing = probe_ != Probe::None;
+    if (frames_ < (probing ? kFirstLookFrames : kWindowFrames) ||
+        (!probing && windowSeconds_ < kWindowSeconds))
+        return false;
     int n = frames_;
     std::nth_element(window_, window_ + n / 2, window_ + n);
     float median = window_[n / 2];
-    // A probe whose first window already speaks for the higher scale (the lower one not
-    // faster at all) ends there; keeping the lower one takes the whole probe.
-    if (probe_ != Probe::None && n < kProbeFrames && windowSeconds_ < kProbeSeconds) {
+    if (probing && n < kProbeFrames && windowSeconds_ < kProbeSeconds) {
         bool higherWins =
             probe_ == Probe::Down ? median >= probeFromMedian_ : median <= probeFromMedian_;
         if (!higherWins) return false;

@@ -14,8 +14,8 @@
 //   - the first kSettleFrames frames after a change are not measured (the new size settling
 //     in); the next kProbeFrames frames (or kProbeSeconds) are the probe, whose median is
 //     compared with that of as many frames before the change (long enough that a burst of other work
-//     on the device seldom decides it); a probe whose first window already shows the lower
-//     scale no faster ends there;
+//     on the device seldom decides it); a probe whose first kFirstLookFrames already show the
+//     lower scale no faster ends there;
 //   - a slow window (median over kSlow times the target), a probe's worth of frames after
 //     the last change, probes down: by as much as the pixel
 //     count is over its budget, at least one rung. The lower rung stays only when its median
@@ -38,6 +38,7 @@ public:
     static constexpr float kMargin = 0.08f;         // of a median: faster beyond the noise
     static constexpr int kSettleFrames = 4;
     static constexpr int kProbeFrames = 60;
+    static constexpr int kFirstLookFrames = 8;
     static constexpr float kProbeSeconds = 2.0f;  // or as many seconds of slow frames
     static constexpr float kFirstDelay = 4.0f;      // seconds before a probe
     static constexpr float kLongestDelay = 64.0f;   // after probes that failed

@@ -190,16 +190,19 @@ TEST(RenderScale, ASlowWindowProbesDownAndComesBackWhenNotFaster) {
     RenderScale s = adapting(0.762f);
     const Device device = fillBound(0.030f, 0.030f);  // slower at every lower scale
     float lowest = 1;
-    int frames = 0;
+    int frames = 0, framesBelowFull = 0;
     for (; frames < 1000 && s.changes() < 2; ++frames) {
+        framesBelowFull += s.scale() < 1 ? 1 : 0;
         s.addFrame(device(s.scale()));
         lowest = std::min(lowest, s.scale());
     }
     EXPECT_LT(lowest, 1);  // it did probe
     EXPECT_FLOAT_EQ(s.scale(), 1);  // and went back
-    // A window, the settling frames and the probe: about three seconds at 30 FPS.
-    EXPECT_LE(frames, RenderScale::kSettleFrames + RenderScale::kWindowFrames +
-                          RenderScale::kSettleFrames + RenderScale::kProbeFrames);
+    // A probe's worth of frames at full size, then the probe: about three seconds at 30 FPS.
+    EXPECT_LE(frames, RenderScale::kSettleFrames + RenderScale::kProbeFrames +
+                          RenderScale::kSettleFrames + RenderScale::kFirstLookFrames);
+    // A failed probe costs its settling frames and its first look, a third of a second.
+    EXPECT_LE(framesBelowFull, RenderScale::kSettleFrames + RenderScale::kFirstLookFrames);
 }
 
 TEST(RenderScale, TurningItOnStartsFromFullSize) {
