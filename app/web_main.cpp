@@ -30,6 +30,7 @@
 #include "engine/platform/web/web_audio_output.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_device.h"
+#include "engine/render/frames_in_flight.h"
 #include "engine/render/render_scale.h"
 #include "engine/render/renderer.h"
 #include "game/course/option_keys.h"
@@ -56,6 +57,7 @@ struct WebGame {
     std::unique_ptr<WebDevice> device;
     std::unique_ptr<WebAdBridge> adBridge;  // when the page connected a web ad network
     RenderScale scale;  // the 3D view's, adapted to the frame times (render_scale.h)
+    render::FramesInFlight inFlight;
     float fixedScale = 0;  // ?renderScale=F: 0 < F <= 1
     std::unique_ptr<FrameDriver> driver;
     double previous = 0;  // ms, the last frame's start
@@ -83,6 +85,8 @@ WebGame* game = nullptr;  // lives as long as the page
 void frame(void*) {
     WebGame& g = *game;
     double now = emscripten_get_now();
+    // The GPU has a frame queued and one under way: this animation frame is left out.
+    if (!g.inFlight.roomForFrame(now / 1000.0)) return;
     float seconds = static_cast<float>((now - g.previous) / 1000.0);
     if (g.previous == 0) {
         seconds = 1.0f / 60.0f;
@@ -102,6 +106,7 @@ void frame(void*) {
     g.renderer->setSceneScale(g.scale.scale());
     g.drawn = false;
     g.driver->frame(seconds);
+    if (g.drawn) g.inFlight.sent();
     if (g.drawn && !g.firstFrameDrawn) {
         g.firstFrameDrawn = true;
         int ms = static_cast<int>(now);

@@ -84,7 +84,10 @@ namespace updraft::gl {
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                 \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)           \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                 \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)           \
+    X(PFNGLFENCESYNCPROC, FenceSync)                               \
+    X(PFNGLGETSYNCIVPROC, GetSynciv)                               \
+    X(PFNGLDELETESYNCPROC, DeleteSync)
 
 #define UPDRAFT_GL_DECLARE(type, name) inline type name = nullptr;
 UPDRAFT_GL_FUNCTIONS(UPDRAFT_GL_DECLARE)

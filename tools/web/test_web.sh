@@ -31,3 +31,5 @@ node tests/web/ad_bridge_test.mjs "$OUT/site" "$PLAYWRIGHT"
 node tests/web/touch_stick_test.mjs "$OUT/site" "$PLAYWRIGHT"
 # Every text at least 9 CSS px (the HUD's captions 10) at two phones' shapes, on screenshots.
 node tests/web/text_size_test.mjs "$OUT/site" "$PLAYWRIGHT"
+# The frames keep pace with the GPU, and go on when its fences never signal or cannot be made.
+node tests/web/frames_in_flight_test.mjs "$OUT/site" "$PLAYWRIGHT"
