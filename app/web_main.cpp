@@ -85,7 +85,7 @@ WebGame* game = nullptr;  // lives as long as the page
 void frame(void*) {
     WebGame& g = *game;
     double now = emscripten_get_now();
-    // The GPU has a frame queued and one under way: this animation frame is left out.
+    // The GPU has FramesInFlight::kFrames frames to do: this animation frame is left out.
     if (!g.inFlight.roomForFrame(now / 1000.0)) return;
     float seconds = static_cast<float>((now - g.previous) / 1000.0);
     if (g.previous == 0) {

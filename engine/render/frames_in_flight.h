@@ -3,14 +3,16 @@
 // page's animation frames run ahead of its GPU process until a command buffer holds a second
 // of frames: input then waits behind all of them, and the page's own frame times (which the
 // render scale adapts by) come in bursts and stalls that say nothing of what a frame costs.
-// At the limit an animation frame is left out, and the GPU still has a frame queued.
+// At the limit an animation frame is left out, and the GPU still has frames queued: a browser
+// tells of a fence's end a frame or two late, and with two in flight its GPU process waited
+// (a fifth fewer frames on Mesa's software GL through ANGLE).
 #include "engine/render/gl_api.h"
 
 namespace updraft::render {
 
 class FramesInFlight {
 public:
-    static constexpr int kFrames = 2;
+    static constexpr int kFrames = 4;
     // Seconds one frame's fence may keep the next waiting; past it the fences are taken for
     // ones that never signal, and frames go on without the limit.
     static constexpr double kLongestWait = 0.5;

@@ -1,6 +1,6 @@
 // The page's frames keep pace with the GPU in a real headless Chromium at a phone's shape (915 x
 // 412 CSS px at 2.625, touch only), a level flown by the autopilot with the browser's frame-rate
-// limit off: the game never has more than two frames' GL work outstanding (a fence each, made
+// limit off: the game never has more than four frames' GL work outstanding (a fence each, made
 // and let go by the game), its time keeps up with real time, and it keeps flying when the
 // browser's fences never signal or cannot be made.
 //
@@ -73,11 +73,11 @@ try {
       // second is dropped, and the level flew at 40 % of real time.
       check(`${c.what}: the game's time keeps up with real time`, end.time - start.time >= 3.5,
             `${(end.time - start.time).toFixed(1)} s in 5 s`);
-      check(`${c.what}: a fence a frame drawn, never more than two held`,
-            counts.made >= frames * 0.9 && counts.most <= 2 && counts.held <= 2, JSON.stringify(counts));
+      check(`${c.what}: a fence a frame drawn, never more than four held`,
+            counts.made >= frames * 0.9 && counts.most <= 4 && counts.held <= 4, JSON.stringify(counts));
       check(`${c.what}: nothing logged about them`, said === 0, `${said} lines`);
     } else if (c.fences === 'never') {
-      check(`${c.what}: said once, and no fences made after`, said === 1 && counts.made <= 3 && counts.held === 0,
+      check(`${c.what}: said once, and no fences made after`, said === 1 && counts.made <= 5 && counts.held === 0,
             `${said} lines, ${JSON.stringify(counts)}`);
     } else {
       check(`${c.what}: nothing logged about them`, said === 0, `${said} lines`);
