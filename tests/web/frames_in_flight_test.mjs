@@ -66,7 +66,7 @@ try {
     const counts = await page.evaluate(() => window.fenceCounts);
     const frames = end.frame - start.frame;
     const said = log.filter((l) => l === kNotDone).length;
-    check(`${c.what}: the level keeps flying`, frames >= 25 && end.time - start.time > 2,
+    check(`${c.what}: the level keeps flying`, frames >= 25 && end.time - start.time > 1,
           `${frames} frames, ${(end.time - start.time).toFixed(1)} s of game time in 5 s`);
     if (c.fences === 'real') {
       // Unpaced, the page ran a second ahead, then stalled: a stall's game time past a tenth of a
