@@ -11,6 +11,7 @@
 #include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/terrain.h"
+#include "engine/render/occlusion_grid.h"
 
 namespace updraft::render {
 
@@ -251,6 +252,7 @@ int TerrainRenderer::build(Field& field, int level, int column, int row, float p
     chunk.error = error;
     chunk.lo = lo;
     chunk.hi = hi;
+    chunk.bottom = lo.y - depth;
     gl::GenVertexArrays(1, &chunk.vao);
     gl::BindVertexArray(chunk.vao);
     gl::GenBuffers(1, &chunk.vbo);
@@ -302,7 +304,7 @@ void TerrainRenderer::select(Field& field, int index, const SceneView& view) {
 }
 
 void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
-                           bool inParts) {
+                           const OcclusionGrid& occlusion, bool inParts) {
     auto it = std::find_if(fields_.begin(), fields_.end(),
                            [&](const Field& f) { return f.owner == owner; });
     if (it == fields_.end()) {
@@ -369,6 +371,10 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         if (d == far) use(program_, lighting_, colorUniform_, heightRangeUniform_);
         const int index = d->second;
         const Chunk& chunk = field.chunks[index];
+        // A hidden chunk still counts as drawn for its neighbours' joins: their pixels stay
+        // the same, and its own would all be hidden.
+        if (occlusion.boxHidden({chunk.lo.x, chunk.bottom, chunk.lo.z}, chunk.hi)) continue;
+        ++chunksDrawn_;
         int set = joins(field, chunk);
         gl::BindVertexArray(chunk.vao);
         gl::DrawElements(GL_TRIANGLES, indexCount_[set], GL_UNSIGNED_SHORT,
@@ -382,7 +388,6 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         }
     }
     gl::BindVertexArray(0);
-    chunksDrawn_ += static_cast<int>(drawList_.size());
 }
 
 bool TerrainRenderer::surelyHits(Vec3 eye, Vec3 ray, float reach) const {

@@ -20,6 +20,8 @@ struct Heightfield;
 
 namespace updraft::render {
 
+class OcclusionGrid;
+
 class TerrainRenderer {
 public:
     static constexpr int kChunkCells = 8;
@@ -48,9 +50,11 @@ public:
     // The driver is done compiling what prepare() started.
     bool compiled() const { return programBuild_.compiled() && grassBuild_.compiled(); }
     [[nodiscard]] bool init();
-    // Draws the terrain of `owner` (its chunks are built the first time). `inParts`: the driver
-    // is handed the triangles in parts as they are sent (see Renderer::setFrameBudget).
-    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view, bool inParts);
+    // Draws the terrain of `owner` (its chunks are built the first time), leaving out chunks
+    // that `occlusion` hides. `inParts`: the driver is handed the triangles in parts as they are
+    // sent (see Renderer::setFrameBudget).
+    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
+              const OcclusionGrid& occlusion, bool inParts);
     // Frees the chunks of terrains whose objects are gone.
     void releaseGone();
     // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
@@ -69,6 +73,7 @@ private:
     struct Chunk {
         GLuint vao = 0, vbo = 0;
         Vec3 lo, hi;      // bounds in world units
+        float bottom = 0;  // of its skirts
         float error = 0;  // the largest gap between its surface and the samples it covers
         int level = 0;
         int column = 0, row = 0;  // its first sample
