@@ -34,10 +34,16 @@ public:
     // edge, or a stitch (the chunk beyond is one level coarser: the edge's odd vertices are left
     // out, so its triangles end on the coarser edge's vertices and no seam opens).
     enum Join { kOpen, kSkirt, kStitch };
+    // A chunk's grid is drawn in parts of 2 x 2 cells, row by row, so that the parts hidden
+    // behind nearer shapes can be left out.
+    static constexpr int kPartCells = 2;
+    static constexpr int kPartsAcross = kChunkCells / kPartCells;
+    static constexpr int kParts = kPartsAcross * kPartsAcross;
     // Indices of one chunk whose edges (0 and 1: rows 0 and n, 2 and 3: columns 0 and n) join as
-    // `joins` says: its grid of cells, then its skirts. Its vertices are the grid's, row by row,
-    // then each edge's skirt bottoms.
-    static std::vector<uint16_t> chunkIndices(const int joins[4]);
+    // `joins` says: its grid of cells part by part, then its skirts. Its vertices are the
+    // grid's, row by row, then each edge's skirt bottoms. `partStarts` (kParts + 1 of them, if
+    // given) is set to where each part's indices start, and the skirts' after them.
+    static std::vector<uint16_t> chunkIndices(const int joins[4], int* partStarts = nullptr);
 
     TerrainRenderer() = default;
     ~TerrainRenderer();
@@ -74,6 +80,7 @@ private:
         GLuint vao = 0, vbo = 0;
         Vec3 lo, hi;      // bounds in world units
         float bottom = 0;  // of its skirts
+        Vec3 partLo[kParts], partHi[kParts];  // of each part's grid
         float error = 0;  // the largest gap between its surface and the samples it covers
         int level = 0;
         int column = 0, row = 0;  // its first sample
@@ -105,6 +112,10 @@ private:
     gl::ProgramBuild programBuild_, grassBuild_;  // grassBuild_: the same with the near grain
     GLuint program_ = 0, grassProgram_ = 0, indexBuffer_ = 0;
     std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
+    std::vector<int> partFirst_;  // kParts + 1 a way of joining: from indexFirst_, its parts'
+    // Draws the chunk's parts that `occlusion` does not hide, and its skirts; returns the
+    // triangles sent.
+    int drawVisibleParts(const Chunk& chunk, int set, const OcclusionGrid& occlusion);
     LightingUniforms lighting_, grassLighting_;
     GLint colorUniform_ = -1, heightRangeUniform_ = -1;
     GLint grassColorUniform_ = -1, grassHeightRangeUniform_ = -1, grassOriginUniform_ = -1;
