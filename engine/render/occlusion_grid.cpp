@@ -32,28 +32,21 @@ OcclusionGrid::Projected OcclusionGrid::project(Vec3 p) const {
     return {(x / w + 1) * 0.5f * kColumns, (y / w + 1) * 0.5f * kRows, w};
 }
 
-void OcclusionGrid::addQuad(const Vec3 corners[4]) {
-    Projected p[4];
-    float farthest = 0;
-    float lox = kFar, loy = kFar, hix = -kFar, hiy = -kFar;
-    for (int i = 0; i < 4; ++i) {
-        p[i] = project(corners[i]);
-        if (p[i].depth < 0) return;  // reaches past the near plane
-        farthest = std::max(farthest, p[i].depth);
-        lox = std::min(lox, p[i].x), hix = std::max(hix, p[i].x);
-        loy = std::min(loy, p[i].y), hiy = std::max(hiy, p[i].y);
-    }
+void OcclusionGrid::fill(const Projected* hull, int count, float depth) {
     // Edge lines, signed so that inside is positive, scaled to give distances in cells.
     float area = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Projected &a = p[i], &b = p[(i + 1) % 4];
+    float lox = kFar, loy = kFar, hix = -kFar, hiy = -kFar;
+    for (int i = 0; i < count; ++i) {
+        const Projected &a = hull[i], &b = hull[(i + 1) % count];
         area += a.x * b.y - b.x * a.y;
+        lox = std::min(lox, a.x), hix = std::max(hix, a.x);
+        loy = std::min(loy, a.y), hiy = std::max(hiy, a.y);
     }
-    if (std::fabs(area) < 1e-3f) return;
+    if (count < 3 || std::fabs(area) < 1e-3f) return;
     const float sign = area > 0 ? 1.0f : -1.0f;
-    float ex[4], ey[4], ec[4];
-    for (int i = 0; i < 4; ++i) {
-        const Projected &a = p[i], &b = p[(i + 1) % 4];
+    float ex[8], ey[8], ec[8];
+    for (int i = 0; i < count; ++i) {
+        const Projected &a = hull[i], &b = hull[(i + 1) % count];
         float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
         if (len < 1e-6f) return;
         ex[i] = -dy * sign / len;
@@ -61,7 +54,7 @@ void OcclusionGrid::addQuad(const Vec3 corners[4]) {
         ec[i] = -(ex[i] * a.x + ey[i] * a.y);
     }
     auto inside = [&](float x, float y) {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < count; ++i)
             if (ex[i] * x + ey[i] * y + ec[i] < kEdgeMargin) return false;
         return true;
     };
@@ -75,7 +68,7 @@ void OcclusionGrid::addQuad(const Vec3 corners[4]) {
             if (!inside(x, y) || !inside(x + 1, y) || !inside(x, y + 1) || !inside(x + 1, y + 1))
                 continue;
             float& d = depth_[r * kColumns + c];
-            d = std::min(d, farthest);
+            d = std::min(d, depth);
             empty_ = false;
         }
 }
@@ -89,21 +82,47 @@ void OcclusionGrid::boxCorners(const Mat4& model, Vec3 out[8]) {
     }
 }
 
+// A box's picture is the hull of its corners' pictures, all of it covered by the faces
+// towards the eye: so no deeper than their farthest corner.
 void OcclusionGrid::addBox(const Mat4& model, Vec3 eye) {
     Vec3 c[8];
     boxCorners(model, c);
     const Vec3 centre = (c[0] + c[7]) * 0.5f;
-    // Each face by its corners (bit `axis` of their index fixed), in order round it.
+    Projected p[8];
+    for (int i = 0; i < 8; ++i) {
+        p[i] = project(c[i]);
+        if (p[i].depth < 0) return;  // reaches past the near plane
+    }
+    // Each face by its corners: bit `axis` of their index fixed at `side`.
+    float depth = 0;
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) {
             const int a = 1 << ((axis + 1) % 3), b = 1 << ((axis + 2) % 3);
             const int base = side << axis;
-            const Vec3 face[4] = {c[base], c[base + a], c[base + a + b], c[base + b]};
-            const Vec3 middle = (face[0] + face[2]) * 0.5f;
-            // Only the faces towards the eye: the nearer ones of the box.
+            const Vec3 middle = (c[base] + c[base + a + b]) * 0.5f;
             if (dot(middle - centre, eye - middle) <= 0) continue;
-            addQuad(face);
+            for (int k : {base, base + a, base + b, base + a + b})
+                depth = std::max(depth, p[k].depth);
         }
+    if (depth <= 0) return;  // the eye inside
+    // The hull, by the monotone chain.
+    std::sort(p, p + 8, [](const Projected& u, const Projected& v) {
+        return u.x < v.x || (u.x == v.x && u.y < v.y);
+    });
+    auto turn = [](const Projected& o, const Projected& u, const Projected& v) {
+        return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+    };
+    Projected hull[16];
+    int n = 0;
+    for (int i = 0; i < 8; ++i) {
+        while (n >= 2 && turn(hull[n - 2], hull[n - 1], p[i]) <= 0) --n;
+        hull[n++] = p[i];
+    }
+    for (int i = 6, lower = n + 1; i >= 0; --i) {
+        while (n >= lower && turn(hull[n - 2], hull[n - 1], p[i]) <= 0) --n;
+        hull[n++] = p[i];
+    }
+    fill(hull, n - 1, depth);
 }
 
 bool OcclusionGrid::hidden(const Vec3* corners, int count) const {

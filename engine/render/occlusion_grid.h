@@ -16,8 +16,6 @@ public:
 
     // Empties the grid for a view; nothing nearer than `nearPlane` is taken as covering.
     void begin(const Mat4& viewProjection, float nearPlane);
-    // A flat convex quad, corners in order round it, drawn opaque.
-    void addQuad(const Vec3 corners[4]);
     // The unit cube placed by `model` (an opaque box or building), its faces towards `eye`.
     void addBox(const Mat4& model, Vec3 eye);
     // Whether the convex hull of `corners` lies wholly behind what was added.
@@ -31,6 +29,9 @@ private:
         float x, y, depth;  // x and y in cells, depth along the view
     };
     Projected project(Vec3 p) const;
+    // Marks the cells wholly inside the convex `hull` (up to 8 corners in order) as hidden
+    // beyond `depth`.
+    void fill(const Projected* hull, int count, float depth);
 
     Mat4 viewProjection_;
     float nearPlane_ = 0;
