@@ -418,7 +418,7 @@ void Renderer::Impl::drawPasses(const FrameView& frame, int width, int height, f
     terrain.resetStats();
     for (auto& [t, handle] : scene.terrains) terrain.draw(*t, handle, view, occlusion, inParts);
     stats.terrainChunks = terrain.chunksDrawn();
-    stats.drawCalls += terrain.chunksDrawn();
+    stats.drawCalls += terrain.drawCalls();
     stats.triangles += terrain.trianglesDrawn();
     drawBatches(view, farBatches);
     ViewRays rays = frame.rays();

@@ -409,6 +409,7 @@ int TerrainRenderer::drawVisibleParts(const Chunk& chunk, int set, const Occlusi
         gl::DrawElements(GL_TRIANGLES, to - from, GL_UNSIGNED_SHORT,
                          reinterpret_cast<void*>((indexFirst_[set] + from) * sizeof(uint16_t)));
         triangles += (to - from) / 3;
+        ++drawCalls_;
     };
     // Runs of parts in view in one draw each; the skirts end the last run.
     int from = 0;

@@ -56,8 +56,8 @@ public:
     // The driver is done compiling what prepare() started.
     bool compiled() const { return programBuild_.compiled() && grassBuild_.compiled(); }
     [[nodiscard]] bool init();
-    // Draws the terrain of `owner` (its chunks are built the first time), leaving out chunks
-    // that `occlusion` hides. `inParts`: the driver is handed the triangles in parts as they are
+    // Draws the terrain of `owner` (its chunks are built the first time), leaving out the chunks
+    // and the parts of chunks that `occlusion` hides. `inParts`: the driver is handed the triangles in parts as they are
     // sent (see Renderer::setFrameBudget).
     void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
               const OcclusionGrid& occlusion, bool inParts);
@@ -72,8 +72,9 @@ public:
     bool surelyCovers(Vec3 eye, const Vec3 corners[4], float reach, float near) const;
 
     int chunksDrawn() const { return chunksDrawn_; }
+    int drawCalls() const { return drawCalls_; }
     int trianglesDrawn() const { return trianglesDrawn_; }
-    void resetStats() { chunksDrawn_ = trianglesDrawn_ = 0; }
+    void resetStats() { chunksDrawn_ = drawCalls_ = trianglesDrawn_ = 0; }
 
 private:
     struct Chunk {
@@ -122,7 +123,7 @@ private:
     std::vector<Field> fields_;
     std::vector<std::pair<float, int>> drawList_;  // distance, chunk index
     std::vector<int> drawnLevel_;                  // by chunk index: its level if drawn, else -1
-    int chunksDrawn_ = 0, trianglesDrawn_ = 0;
+    int chunksDrawn_ = 0, drawCalls_ = 0, trianglesDrawn_ = 0;
 };
 
 }  // namespace updraft::render
