@@ -15,6 +15,7 @@
 #include "engine/render/gui_renderer.h"
 #include "engine/render/pixel_font_rasterizer.h"
 #include "engine/render/mesh_batches.h"
+#include "engine/render/occlusion_grid.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_components.h"
 #include "engine/render/scaled_view.h"
@@ -61,6 +62,29 @@ struct Renderer::Impl {
     Batches nearBatches, farBatches;
     Batches translucent;  // drawn last, blended over everything else
     SceneContents scene;  // of this frame
+    // The meshes of this frame inside the view, before the occlusion test.
+    struct InView {
+        const SceneContents::Mesh* mesh;
+        std::string key;
+        Mat4 model;
+        float distance, radius;
+    };
+    std::vector<InView> inView;  // kept between frames for capacity
+    OcclusionGrid occlusion;     // of this frame's opaque boxes and buildings
+    // An opaque box or building, which fills the unit cube its model matrix places.
+    static bool isBox(const InView& v) {
+        const MeshRenderer& r = *v.mesh->renderer;
+        return r.opacity >= 1 && (r.mesh == "box" || r.mesh == "building");
+    }
+    bool hiddenMesh(const InView& v) const {
+        if (isBox(v)) {
+            Vec3 corners[8];
+            OcclusionGrid::boxCorners(v.model, corners);
+            return occlusion.hidden(corners, 8);
+        }
+        Vec3 centre = v.mesh->object->position(), r{v.radius, v.radius, v.radius};
+        return occlusion.boxHidden(centre - r, centre + r);
+    }
     std::string sceneWithoutCamera;
     uint64_t stampNow = 0;
     uint64_t shownStamp = 0;  // of the last frame drawn, which the screen still shows
@@ -286,42 +310,56 @@ Renderer::Impl::FrameView Renderer::Impl::viewOf(const Engine& engine, int width
 }
 
 // Sorts the meshes in view into the near, far and translucent batches, each round one at the
-// detail its size on screen needs, opaque ones nearest first.
+// detail its size on screen needs, opaque ones nearest first; opaque ones wholly behind opaque
+// boxes and buildings are left out.
 void Renderer::Impl::batchVisibleMeshes(const FrameView& frame, int height) {
     for (Batches* lists : {&nearBatches, &farBatches, &translucent})
         for (auto& [key, list] : *lists) list.clear();
     const SceneView& view = frame.view;
     const Vec3 eye = view.camera;
     const float pixelsPerUnit = 0.5f * static_cast<float>(height) / frame.tanY;  // at distance 1
+    inView.clear();
     for (const SceneContents::Mesh& c : scene.meshes) {
         Vec3 position = c.object->position();
         Vec3 scale = c.object->lossyScale();
         float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         float dist = distance(position, eye);
         // A round shape's detail needs its radius, so the normal mesh is looked up first.
-        std::string key;
-        const GpuMesh* m = meshes.mesh(*c.renderer, RoundDetail::Normal, key);
+        InView v{&c, {}, {}, dist, 0};
+        const GpuMesh* m = meshes.mesh(*c.renderer, RoundDetail::Normal, v.key);
         if (!m) continue;
-        float radius = m->boundingRadius * largest;
-        if (!view.frustum.sphereVisible(position, radius)) {
+        v.radius = m->boundingRadius * largest;
+        if (!view.frustum.sphereVisible(position, v.radius)) {
             ++stats.objectsCulled;
             continue;
         }
         if (isRound(c.renderer->mesh))
-            if (RoundDetail detail = roundDetailFor(radius * pixelsPerUnit / std::max(dist, 0.01f));
+            if (RoundDetail detail =
+                    roundDetailFor(v.radius * pixelsPerUnit / std::max(dist, 0.01f));
                 detail != RoundDetail::Normal)
-                m = meshes.mesh(*c.renderer, detail, key);
+                meshes.mesh(*c.renderer, detail, v.key);
+        v.model = modelMatrix(position, c.object->rotation(), scale);
+        inView.push_back(std::move(v));
+    }
+    occlusion.begin(view.viewProjection, frame.nearPlane);
+    for (const InView& v : inView)
+        if (isBox(v)) occlusion.addBox(v.model, eye);
+    for (const InView& v : inView) {
+        const MeshRenderer& renderer = *v.mesh->renderer;
+        if (renderer.opacity >= 1 && hiddenMesh(v)) {
+            ++stats.objectsCulled;
+            continue;
+        }
         Instance inst;
-        Mat4 model = modelMatrix(position, c.object->rotation(), scale);
-        std::copy(model.m, model.m + 16, inst.model);
-        inst.color[0] = c.renderer->color.x;
-        inst.color[1] = c.renderer->color.y;
-        inst.color[2] = c.renderer->color.z;
-        inst.color[3] = std::clamp(c.renderer->opacity, 0.0f, 1.0f);
-        Batches& lists = c.renderer->opacity < 1       ? translucent
-                         : dist - radius < kNearMeshes ? nearBatches
-                                                       : farBatches;
-        lists[{key, c.renderer->texture}].push_back(inst);
+        std::copy(v.model.m, v.model.m + 16, inst.model);
+        inst.color[0] = renderer.color.x;
+        inst.color[1] = renderer.color.y;
+        inst.color[2] = renderer.color.z;
+        inst.color[3] = std::clamp(renderer.opacity, 0.0f, 1.0f);
+        Batches& lists = renderer.opacity < 1             ? translucent
+                         : v.distance - v.radius < kNearMeshes ? nearBatches
+                                                               : farBatches;
+        lists[{v.key, renderer.texture}].push_back(inst);
         ++stats.objectsDrawn;
     }
 
@@ -378,9 +416,9 @@ void Renderer::Impl::drawPasses(const FrameView& frame, int width, int height, f
     // The raster threads start on the near meshes while the terrain is sent.
     if (inParts) gl::Flush();
     terrain.resetStats();
-    for (auto& [t, handle] : scene.terrains) terrain.draw(*t, handle, view, inParts);
+    for (auto& [t, handle] : scene.terrains) terrain.draw(*t, handle, view, occlusion, inParts);
     stats.terrainChunks = terrain.chunksDrawn();
-    stats.drawCalls += terrain.chunksDrawn();
+    stats.drawCalls += terrain.drawCalls();
     stats.triangles += terrain.trianglesDrawn();
     drawBatches(view, farBatches);
     ViewRays rays = frame.rays();

@@ -13,9 +13,10 @@ constexpr int kSide = TerrainRenderer::kChunkCells + 1;  // vertices along a chu
 constexpr int kGridVertices = kSide * kSide;
 }  // namespace
 
-std::vector<uint16_t> TerrainRenderer::chunkIndices(const int joins[4]) {
+std::vector<uint16_t> TerrainRenderer::chunkIndices(const int joins[4], int* partStarts) {
     const int n = kChunkCells;
     std::vector<uint16_t> out;
+    int part = 0;
     auto grid = [](int c, int r) { return static_cast<uint16_t>(r * kSide + c); };
     // Counter-clockwise seen from above in the left-handed world, whatever order they come in.
     auto triangle = [&](int c0, int r0, int c1, int r1, int c2, int r2) {
@@ -30,6 +31,7 @@ std::vector<uint16_t> TerrainRenderer::chunkIndices(const int joins[4]) {
     // diagonal from (c, r) to (c + 1, r + 1).
     for (int r = 0; r < n; r += 2)
         for (int c = 0; c < n; c += 2) {
+            if (partStarts) partStarts[part++] = static_cast<int>(out.size());
             const bool stitched[4] = {r == 0 && joins[0] == kStitch,
                                       r == n - 2 && joins[1] == kStitch,
                                       c == 0 && joins[2] == kStitch,
@@ -56,6 +58,7 @@ std::vector<uint16_t> TerrainRenderer::chunkIndices(const int joins[4]) {
                 previous = k;
             }
         }
+    if (partStarts) partStarts[part] = static_cast<int>(out.size());
     for (int edge = 0; edge < 4; ++edge) {
         if (joins[edge] != kSkirt) continue;
         auto top = [&](int i) {

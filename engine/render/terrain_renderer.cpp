@@ -11,6 +11,7 @@
 #include "engine/core/quoted_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/terrain.h"
+#include "engine/render/occlusion_grid.h"
 
 namespace updraft::render {
 
@@ -142,10 +143,11 @@ bool TerrainRenderer::init() {
     // One index list per way the four edges join, all in one buffer.
     indexFirst_.assign(kJoinSets, 0);
     indexCount_.assign(kJoinSets, 0);
+    partFirst_.assign(kJoinSets * (kParts + 1), 0);
     std::vector<uint16_t> indices;
     for (int set = 0; set < kJoinSets; ++set) {
         const int joins[4] = {set % 3, set / 3 % 3, set / 9 % 3, set / 27};
-        std::vector<uint16_t> part = chunkIndices(joins);
+        std::vector<uint16_t> part = chunkIndices(joins, &partFirst_[set * (kParts + 1)]);
         indexFirst_[set] = static_cast<GLsizei>(indices.size());
         indexCount_[set] = static_cast<GLsizei>(part.size());
         indices.insert(indices.end(), part.begin(), part.end());
@@ -251,6 +253,20 @@ int TerrainRenderer::build(Field& field, int level, int column, int row, float p
     chunk.error = error;
     chunk.lo = lo;
     chunk.hi = hi;
+    chunk.bottom = lo.y - depth;
+    for (int p = 0; p < kParts; ++p) {
+        Vec3& plo = chunk.partLo[p];
+        Vec3& phi = chunk.partHi[p];
+        plo = {1e30f, 1e30f, 1e30f};
+        phi = {-1e30f, -1e30f, -1e30f};
+        const int c0 = p % kPartsAcross * kPartCells, r0 = p / kPartsAcross * kPartCells;
+        for (int j = r0; j <= r0 + kPartCells; ++j)
+            for (int i = c0; i <= c0 + kPartCells; ++i) {
+                const float* q = vertices[j * kSide + i].position;
+                plo = {std::min(plo.x, q[0]), std::min(plo.y, q[1]), std::min(plo.z, q[2])};
+                phi = {std::max(phi.x, q[0]), std::max(phi.y, q[1]), std::max(phi.z, q[2])};
+            }
+    }
     gl::GenVertexArrays(1, &chunk.vao);
     gl::BindVertexArray(chunk.vao);
     gl::GenBuffers(1, &chunk.vbo);
@@ -302,7 +318,7 @@ void TerrainRenderer::select(Field& field, int index, const SceneView& view) {
 }
 
 void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
-                           bool inParts) {
+                           const OcclusionGrid& occlusion, bool inParts) {
     auto it = std::find_if(fields_.begin(), fields_.end(),
                            [&](const Field& f) { return f.owner == owner; });
     if (it == fields_.end()) {
@@ -369,11 +385,11 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         if (d == far) use(program_, lighting_, colorUniform_, heightRangeUniform_);
         const int index = d->second;
         const Chunk& chunk = field.chunks[index];
-        int set = joins(field, chunk);
-        gl::BindVertexArray(chunk.vao);
-        gl::DrawElements(GL_TRIANGLES, indexCount_[set], GL_UNSIGNED_SHORT,
-                         reinterpret_cast<void*>(indexFirst_[set] * sizeof(uint16_t)));
-        const int triangles = indexCount_[set] / 3;
+        // A hidden chunk still counts as drawn for its neighbours' joins: their pixels stay
+        // the same, and its own would all be hidden.
+        if (occlusion.boxHidden({chunk.lo.x, chunk.bottom, chunk.lo.z}, chunk.hi)) continue;
+        ++chunksDrawn_;
+        const int triangles = drawVisibleParts(chunk, joins(field, chunk), occlusion);
         trianglesDrawn_ += triangles;
         unflushed += triangles;
         if (inParts && unflushed >= kTrianglesPerFlush) {
@@ -382,7 +398,28 @@ void TerrainRenderer::draw(Terrain& terrain, ObjectHandle owner, const SceneView
         }
     }
     gl::BindVertexArray(0);
-    chunksDrawn_ += static_cast<int>(drawList_.size());
+}
+
+int TerrainRenderer::drawVisibleParts(const Chunk& chunk, int set, const OcclusionGrid& occlusion) {
+    gl::BindVertexArray(chunk.vao);
+    const int* starts = &partFirst_[set * (kParts + 1)];
+    int triangles = 0;
+    auto send = [&](int from, int to) {
+        if (to <= from) return;
+        gl::DrawElements(GL_TRIANGLES, to - from, GL_UNSIGNED_SHORT,
+                         reinterpret_cast<void*>((indexFirst_[set] + from) * sizeof(uint16_t)));
+        triangles += (to - from) / 3;
+        ++drawCalls_;
+    };
+    // Runs of parts in view in one draw each; the skirts end the last run.
+    int from = 0;
+    for (int p = 0; p < kParts; ++p) {
+        if (!occlusion.boxHidden(chunk.partLo[p], chunk.partHi[p])) continue;
+        send(from, starts[p]);
+        from = starts[p + 1];
+    }
+    send(from, indexCount_[set]);
+    return triangles;
 }
 
 bool TerrainRenderer::surelyHits(Vec3 eye, Vec3 ray, float reach) const {

@@ -20,6 +20,8 @@ struct Heightfield;
 
 namespace updraft::render {
 
+class OcclusionGrid;
+
 class TerrainRenderer {
 public:
     static constexpr int kChunkCells = 8;
@@ -32,10 +34,16 @@ public:
     // edge, or a stitch (the chunk beyond is one level coarser: the edge's odd vertices are left
     // out, so its triangles end on the coarser edge's vertices and no seam opens).
     enum Join { kOpen, kSkirt, kStitch };
+    // A chunk's grid is drawn in parts of 2 x 2 cells, row by row, so that the parts hidden
+    // behind nearer shapes can be left out.
+    static constexpr int kPartCells = 2;
+    static constexpr int kPartsAcross = kChunkCells / kPartCells;
+    static constexpr int kParts = kPartsAcross * kPartsAcross;
     // Indices of one chunk whose edges (0 and 1: rows 0 and n, 2 and 3: columns 0 and n) join as
-    // `joins` says: its grid of cells, then its skirts. Its vertices are the grid's, row by row,
-    // then each edge's skirt bottoms.
-    static std::vector<uint16_t> chunkIndices(const int joins[4]);
+    // `joins` says: its grid of cells part by part, then its skirts. Its vertices are the
+    // grid's, row by row, then each edge's skirt bottoms. `partStarts` (kParts + 1 of them, if
+    // given) is set to where each part's indices start, and the skirts' after them.
+    static std::vector<uint16_t> chunkIndices(const int joins[4], int* partStarts = nullptr);
 
     TerrainRenderer() = default;
     ~TerrainRenderer();
@@ -48,9 +56,11 @@ public:
     // The driver is done compiling what prepare() started.
     bool compiled() const { return programBuild_.compiled() && grassBuild_.compiled(); }
     [[nodiscard]] bool init();
-    // Draws the terrain of `owner` (its chunks are built the first time). `inParts`: the driver
-    // is handed the triangles in parts as they are sent (see Renderer::setFrameBudget).
-    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view, bool inParts);
+    // Draws the terrain of `owner` (its chunks are built the first time), leaving out the chunks
+    // and the parts of chunks that `occlusion` hides. `inParts`: the driver is handed the triangles in parts as they are
+    // sent (see Renderer::setFrameBudget).
+    void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
+              const OcclusionGrid& occlusion, bool inParts);
     // Frees the chunks of terrains whose objects are gone.
     void releaseGone();
     // Whether the ray from `eye` along `ray` surely meets a drawn terrain within `reach` (it
@@ -62,13 +72,16 @@ public:
     bool surelyCovers(Vec3 eye, const Vec3 corners[4], float reach, float near) const;
 
     int chunksDrawn() const { return chunksDrawn_; }
+    int drawCalls() const { return drawCalls_; }
     int trianglesDrawn() const { return trianglesDrawn_; }
-    void resetStats() { chunksDrawn_ = trianglesDrawn_ = 0; }
+    void resetStats() { chunksDrawn_ = drawCalls_ = trianglesDrawn_ = 0; }
 
 private:
     struct Chunk {
         GLuint vao = 0, vbo = 0;
         Vec3 lo, hi;      // bounds in world units
+        float bottom = 0;  // of its skirts
+        Vec3 partLo[kParts], partHi[kParts];  // of each part's grid
         float error = 0;  // the largest gap between its surface and the samples it covers
         int level = 0;
         int column = 0, row = 0;  // its first sample
@@ -100,13 +113,17 @@ private:
     gl::ProgramBuild programBuild_, grassBuild_;  // grassBuild_: the same with the near grain
     GLuint program_ = 0, grassProgram_ = 0, indexBuffer_ = 0;
     std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
+    std::vector<int> partFirst_;  // kParts + 1 a way of joining: from indexFirst_, its parts'
+    // Draws the chunk's parts that `occlusion` does not hide, and its skirts; returns the
+    // triangles sent.
+    int drawVisibleParts(const Chunk& chunk, int set, const OcclusionGrid& occlusion);
     LightingUniforms lighting_, grassLighting_;
     GLint colorUniform_ = -1, heightRangeUniform_ = -1;
     GLint grassColorUniform_ = -1, grassHeightRangeUniform_ = -1, grassOriginUniform_ = -1;
     std::vector<Field> fields_;
     std::vector<std::pair<float, int>> drawList_;  // distance, chunk index
     std::vector<int> drawnLevel_;                  // by chunk index: its level if drawn, else -1
-    int chunksDrawn_ = 0, trianglesDrawn_ = 0;
+    int chunksDrawn_ = 0, drawCalls_ = 0, trianglesDrawn_ = 0;
 };
 
 }  // namespace updraft::render

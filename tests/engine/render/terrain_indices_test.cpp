@@ -51,3 +51,31 @@ TEST(TerrainChunkIndices, EveryJoinTilesTheChunkOnceFacingUpAndStitchesSkipOddEd
         EXPECT_EQ(skirtTriangles, 2 * n * skirted) << what;
     }
 }
+
+// Parts are culled by the bounds of their own cells, so a part's triangles must stay in them.
+TEST(TerrainChunkIndices, EachPartHoldsOnlyTheTrianglesOfItsCellsAndTheSkirtsComeLast) {
+    const int side = TerrainRenderer::kChunkCells + 1, cells = TerrainRenderer::kPartCells;
+    for (int set = 0; set < 81; ++set) {
+        const int joins[4] = {set % 3, set / 3 % 3, set / 9 % 3, set / 27};
+        int starts[TerrainRenderer::kParts + 1];
+        std::vector<uint16_t> indices = TerrainRenderer::chunkIndices(joins, starts);
+        EXPECT_EQ(starts[0], 0) << "set " << set;
+        for (int p = 0; p < TerrainRenderer::kParts; ++p) {
+            ASSERT_LT(starts[p], starts[p + 1]) << "set " << set << ", part " << p;
+            EXPECT_EQ(starts[p] % 3, 0) << "set " << set << ", part " << p;
+            const int c0 = p % TerrainRenderer::kPartsAcross * cells;
+            const int r0 = p / TerrainRenderer::kPartsAcross * cells;
+            for (int i = starts[p]; i < starts[p + 1]; ++i) {
+                const int c = indices[i] % side, r = indices[i] / side;
+                ASSERT_LT(indices[i], side * side) << "set " << set << ", part " << p;
+                EXPECT_TRUE(c >= c0 && c <= c0 + cells && r >= r0 && r <= r0 + cells)
+                    << "set " << set << ", part " << p << ": vertex (" << c << ", " << r << ")";
+            }
+        }
+        for (size_t i = starts[TerrainRenderer::kParts]; i < indices.size(); i += 3) {
+            bool skirt = false;
+            for (size_t k = i; k < i + 3; ++k) skirt = skirt || indices[k] >= side * side;
+            EXPECT_TRUE(skirt) << "set " << set << ": a grid triangle among the skirts";
+        }
+    }
+}
