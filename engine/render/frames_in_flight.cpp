@@ -24,12 +24,19 @@ bool FramesInFlight::roomForFrame(double now) {
         GLint status = GL_SIGNALED;
         gl::GetSynciv(fences_[0], GL_SYNC_STATUS, 1, nullptr, &status);
         if (status != GL_UNSIGNALED) {
+            signalled_ = true;
             dropOldest();
             continue;
         }
         if (count_ < kFrames) return true;
         if (waitingSince_ < 0) waitingSince_ = now;
         if (now - waitingSince_ < kLongestWait) return false;
+        // Fences that signalled before: one slow frame (a shader compiled, a picture uploaded),
+        // which must not end the pacing for good.
+        if (signalled_) {
+            dropOldest();
+            return true;
+        }
         logLine("render: a frame's GPU work was not done after 0.5 s; frames go on unpaced");
         off_ = true;
         while (count_ > 0) dropOldest();

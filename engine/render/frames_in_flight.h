@@ -13,8 +13,9 @@ namespace updraft::render {
 class FramesInFlight {
 public:
     static constexpr int kFrames = 4;
-    // Seconds one frame's fence may keep the next waiting; past it the fences are taken for
-    // ones that never signal, and frames go on without the limit.
+    // Seconds one frame's fence may keep the next waiting. Past it the frame goes on; when no
+    // fence has signalled yet, the fences are taken for ones that never do, and frames go on
+    // without the limit.
     static constexpr double kLongestWait = 0.5;
 
     FramesInFlight() = default;
@@ -33,7 +34,8 @@ private:
     GLsync fences_[kFrames] = {};  // oldest first
     int count_ = 0;
     double waitingSince_ = -1;  // when the oldest fence was first found not done
-    bool off_ = false;  // a fence did not signal in kLongestWait
+    bool signalled_ = false;  // a fence was seen done
+    bool off_ = false;        // no fence signalled in kLongestWait
 };
 
 }  // namespace updraft::render

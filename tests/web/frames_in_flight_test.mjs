@@ -1,8 +1,9 @@
 // The page's frames keep pace with the GPU in a real headless Chromium at a phone's shape (915 x
 // 412 CSS px at 2.625, touch only), a level flown by the autopilot with the browser's frame-rate
 // limit off: the game never has more than four frames' GL work outstanding (a fence each, made
-// and let go by the game), its time keeps up with real time, and it keeps flying when the
-// browser's fences never signal or cannot be made.
+// and let go by the game), its time keeps up with real time, a second in which the GPU does not
+// answer does not end the pacing, and it keeps flying when the browser's fences never signal or
+// cannot be made.
 //
 //   node tests/web/frames_in_flight_test.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
 //
@@ -20,12 +21,20 @@ const kNotDone = 'render: a frame\'s GPU work was not done after 0.5 s; frames g
 function watchFences(fences) {
   const gl = WebGL2RenderingContext.prototype;
   const made = gl.fenceSync, dropped = gl.deleteSync, asked = gl.getSyncParameter;
-  const seen = (window.fenceCounts = { made: 0, held: 0, most: 0 });
+  const seen = (window.fenceCounts = { made: 0, held: 0, most: 0, madeAfterStall: 0 });
+  // 'stall': from 3 s after the first question, the GPU answers "not yet" for a second.
+  let stallFrom = null;
+  const stalled = () => {
+    const now = performance.now();
+    if (stallFrom === null) stallFrom = now + 3000;
+    return now >= stallFrom && now < stallFrom + 1000;
+  };
   gl.fenceSync = function (...args) {
     if (fences === 'none') return null;
     const fence = made.apply(this, args);
     if (fence) {
       ++seen.made;
+      if (stallFrom !== null && performance.now() >= stallFrom + 1000) ++seen.madeAfterStall;
       seen.most = Math.max(seen.most, ++seen.held);
     }
     return fence;
@@ -35,7 +44,8 @@ function watchFences(fences) {
     return dropped.call(this, fence);
   };
   gl.getSyncParameter = function (fence, name) {
-    if (fences === 'never' && name === this.SYNC_STATUS) return this.UNSIGNALED;
+    if (name === this.SYNC_STATUS && (fences === 'never' || (fences === 'stall' && stalled())))
+      return this.UNSIGNALED;
     return asked.call(this, fence, name);
   };
 }
@@ -49,6 +59,7 @@ const browser = await chromium.launch({
 try {
   const cases = [
     { fences: 'real', what: 'fences that signal' },
+    { fences: 'stall', what: 'a second of a GPU that does not answer' },
     { fences: 'never', what: 'fences that never signal' },
     { fences: 'none', what: 'no fences to be had' },
   ];
@@ -76,6 +87,9 @@ try {
       check(`${c.what}: a fence a frame drawn, never more than four held`,
             counts.made >= frames * 0.9 && counts.most <= 4 && counts.held <= 4, JSON.stringify(counts));
       check(`${c.what}: nothing logged about them`, said === 0, `${said} lines`);
+    } else if (c.fences === 'stall') {
+      check(`${c.what}: the pacing goes on after it, nothing said`,
+            said === 0 && counts.madeAfterStall >= 20 && counts.most <= 4, `${said} lines, ${JSON.stringify(counts)}`);
     } else if (c.fences === 'never') {
       check(`${c.what}: said once, and no fences made after`, said === 1 && counts.made <= 5 && counts.held === 0,
             `${said} lines, ${JSON.stringify(counts)}`);
