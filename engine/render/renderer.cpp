@@ -68,16 +68,12 @@ struct Renderer::Impl {
         std::string key;
         Mat4 model;
         float distance, radius;
+        bool box;  // an opaque box or building, which fills the unit cube its model places
     };
     std::vector<InView> inView;  // kept between frames for capacity
     OcclusionGrid occlusion;     // of this frame's opaque boxes and buildings
-    // An opaque box or building, which fills the unit cube its model matrix places.
-    static bool isBox(const InView& v) {
-        const MeshRenderer& r = *v.mesh->renderer;
-        return r.opacity >= 1 && (r.mesh == "box" || r.mesh == "building");
-    }
     bool hiddenMesh(const InView& v) const {
-        if (isBox(v)) {
+        if (v.box) {
             Vec3 corners[8];
             OcclusionGrid::boxCorners(v.model, corners);
             return occlusion.hidden(corners, 8);
@@ -325,7 +321,8 @@ void Renderer::Impl::batchVisibleMeshes(const FrameView& frame, int height) {
         float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         float dist = distance(position, eye);
         // A round shape's detail needs its radius, so the normal mesh is looked up first.
-        InView v{&c, {}, {}, dist, 0};
+        const MeshRenderer& r = *c.renderer;
+        InView v{&c, {}, {}, dist, 0, r.opacity >= 1 && (r.mesh == "box" || r.mesh == "building")};
         const GpuMesh* m = meshes.mesh(*c.renderer, RoundDetail::Normal, v.key);
         if (!m) continue;
         v.radius = m->boundingRadius * largest;
@@ -343,7 +340,7 @@ void Renderer::Impl::batchVisibleMeshes(const FrameView& frame, int height) {
     }
     occlusion.begin(view.viewProjection, frame.nearPlane);
     for (const InView& v : inView)
-        if (isBox(v)) occlusion.addBox(v.model, eye);
+        if (v.box) occlusion.addBox(v.model, eye);
     for (const InView& v : inView) {
         const MeshRenderer& renderer = *v.mesh->renderer;
         if (renderer.opacity >= 1 && hiddenMesh(v)) {

@@ -57,8 +57,8 @@ public:
     bool compiled() const { return programBuild_.compiled() && grassBuild_.compiled(); }
     [[nodiscard]] bool init();
     // Draws the terrain of `owner` (its chunks are built the first time), leaving out the chunks
-    // and the parts of chunks that `occlusion` hides. `inParts`: the driver is handed the triangles in parts as they are
-    // sent (see Renderer::setFrameBudget).
+    // and the parts of chunks that `occlusion` hides. `inParts`: the driver is handed the
+    // triangles in parts as they are sent (see Renderer::setFrameBudget).
     void draw(Terrain& terrain, ObjectHandle owner, const SceneView& view,
               const OcclusionGrid& occlusion, bool inParts);
     // Frees the chunks of terrains whose objects are gone.
@@ -108,15 +108,15 @@ private:
     // How the chunk's edges join the chunks beyond them this frame (see chunkIndices), as the
     // index of the chunk's index list.
     int joins(const Field& field, const Chunk& chunk) const;
+    // Draws the chunk's parts that `occlusion` does not hide, and its skirts; returns the
+    // triangles sent.
+    int drawVisibleParts(const Chunk& chunk, int set, const OcclusionGrid& occlusion);
     void freeField(Field& field);
 
     gl::ProgramBuild programBuild_, grassBuild_;  // grassBuild_: the same with the near grain
     GLuint program_ = 0, grassProgram_ = 0, indexBuffer_ = 0;
     std::vector<GLsizei> indexFirst_, indexCount_;  // by the way a chunk's edges join
     std::vector<int> partFirst_;  // kParts + 1 a way of joining: from indexFirst_, its parts'
-    // Draws the chunk's parts that `occlusion` does not hide, and its skirts; returns the
-    // triangles sent.
-    int drawVisibleParts(const Chunk& chunk, int set, const OcclusionGrid& occlusion);
     LightingUniforms lighting_, grassLighting_;
     GLint colorUniform_ = -1, heightRangeUniform_ = -1;
     GLint grassColorUniform_ = -1, grassHeightRangeUniform_ = -1, grassOriginUniform_ = -1;
