@@ -87,15 +87,21 @@ export async function tapButton(page, which, waitMs = 0) {
   return !!at;
 }
 
+// Reads with `read` every 100 ms until `test` of what it read holds or `timeout` ms passed;
+// the last reading either way.
+export async function pollUntil(read, test, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let value = await read();
+  while (!test(value) && Date.now() < end) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    value = await read();
+  }
+  return value;
+}
+
 // Polls the dump until `what` of it holds or `timeout` ms passed; the last dump either way.
 export async function waitFor(page, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let d = await dump(page);
-  while (!what(d) && Date.now() < end) {
-    await page.waitForTimeout(100);
-    d = await dump(page);
-  }
-  return d;
+  return pollUntil(() => dump(page), what, timeout);
 }
 
 export const kGravity = 9.80665;

@@ -15,7 +15,7 @@
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './static_server.mjs';
-import { check, clickButton, dump, finish, openGame, sendTilt } from './game_page.mjs';
+import { check, clickButton, dump, finish, openGame, pollUntil, sendTilt } from './game_page.mjs';
 
 const [siteDir, playwrightDir] = process.argv.slice(2);
 const { chromium } = await import(pathToFileURL(join(playwrightDir, 'index.mjs')).href);
@@ -101,13 +101,7 @@ const copied = (page) => page.waitForFunction(() => {
 
 // Polls until `test` of the game's records holds; the last records either way.
 async function recordsUntil(page, test, ms = 5000) {
-  const give = Date.now() + ms;
-  let records = await readRecords(page);
-  while (!test(records) && Date.now() < give) {
-    await page.waitForTimeout(100);
-    records = await readRecords(page);
-  }
-  return records;
+  return pollUntil(() => readRecords(page), test, ms);
 }
 
 // Runs `during` until `done` of the game's state holds or `seconds` of game time passed.
